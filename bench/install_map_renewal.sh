@@ -61,8 +61,11 @@ command="$work/commands-europe.xml"
 # The check after the installation is the user's choice; this one measures the installation itself.
 sed -i 's/CheckHashFile="true"/CheckHashFile="false"/' "$command"
 old_blocks=$(( $(stat -c %b "$work/old.map") * 512 ))
-# The margin and 4 MiB besides the old map: the old map's blocks come back to the new one.
-nearly_full=$(( 10485760 + $(stat -c %s "$work/new.map") + 32768 + 4194304 - old_blocks ))
+old_size=$(stat -c %s "$work/old.map")
+# The margin and 4 MiB besides the old map: what the old map gives back (the smaller of its size and its
+# blocks) comes back to the new one.
+old_given=$(( old_blocks < old_size ? old_blocks : old_size ))
+nearly_full=$(( 10485760 + $(stat -c %s "$work/new.map") + 32768 + 4194304 - old_given ))
 
 # simulate FREE: drive E, with that many free bytes, or its folder's own when empty.
 simulate() {

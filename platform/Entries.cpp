@@ -181,6 +181,26 @@ bool removeFolderTree(const std::string& path) {
     return removed;
 }
 
+bool clearEntry(const std::string& path) {
+    Resolved resolved;
+    if (!resolveForChange(path, EntryChange::Removal, true, detail::FinalLink::Own, resolved))
+        return false;
+    bool folderRemoved = false;
+    detail::Reach reach = detail::Reach::Failed;
+    const bool cleared = detail::changeInPlace(
+        requestFor(resolved),
+        [&folderRemoved](int folder, const char* name) {
+            struct stat own {};
+            folderRemoved = ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+            return detail::removeEntryAt(folder, name);
+        },
+        &reach);
+    if (folderRemoved)
+        detail::forgetWalkedFolders();
+    // No folder on the way: nothing stands under the name either.
+    return cleared || reach == detail::Reach::Missing;
+}
+
 bool renameEntry(const std::string& from, const std::string& to) {
     Resolved source, target;
     if (!resolveForChange(from, EntryChange::Rename, true, detail::FinalLink::Own, source) ||

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -73,12 +74,76 @@ bool flushFile(const std::string& path) {
     return flushThrough(openOutsideFile(path, OpenUse::Read).fd, ::fsync);
 }
 
-std::int64_t allocatedBytes(const std::string& path) {
+namespace {
+
+EntryLook lookOf(const struct stat& info) {
+    EntryLook look;
+    look.kind = S_ISREG(info.st_mode)   ? EntryKind::File
+                : S_ISDIR(info.st_mode) ? EntryKind::Folder
+                : S_ISLNK(info.st_mode) ? EntryKind::Link
+                                        : EntryKind::Other;
+    look.size = static_cast<std::int64_t>(info.st_size);
+    look.allocated = static_cast<std::int64_t>(info.st_blocks) * 512;
+    look.device = static_cast<std::uint64_t>(info.st_dev);
+    look.inode = static_cast<std::uint64_t>(info.st_ino);
+    look.names = static_cast<std::uint64_t>(info.st_nlink);
+    return look;
+}
+
+using EntryLooks = std::vector<std::pair<std::string, EntryLook>>;
+
+// Appends what the open folder `fd` (closed here) holds, at any depth, below `prefix`.
+bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
+    DIR* stream = ::fdopendir(fd);
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    bool whole = true;
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(stream), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            whole = false;
+            continue;
+        }
+        const std::string relative = prefix.empty() ? std::string(name) : prefix + "/" + name;
+        entries.emplace_back(relative, lookOf(info));
+        if (S_ISDIR(info.st_mode)) {
+            const int child =
+                ::openat(::dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            whole = child >= 0 && lookBelow(child, relative, entries) && whole;
+        }
+        errno = 0;
+    }
+    whole = whole && errno == 0;
+    ::closedir(stream);
+    return whole;
+}
+
+} // namespace
+
+bool lookAtEntry(const std::string& path, EntryLook& look) {
+    look = EntryLook();
     std::string native;
+    if (!toNativeEntryPath(path, native))
+        return false;
     struct stat info {};
-    if (!toNativePathOfExisting(path, native) || ::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return -1;
-    return static_cast<std::int64_t>(info.st_blocks) * 512;
+    if (::lstat(native.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    look = lookOf(info);
+    return true;
+}
+
+bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {
+    std::string native;
+    if (!toNativeEntryPath(path, native))
+        return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && lookBelow(fd, std::string(), entries);
 }
 
 namespace {

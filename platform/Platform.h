@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZorivanLorix {
@@ -70,11 +71,25 @@ std::string mountPointOf(const std::string& native);
 bool flushFileSystem(const std::string& path);
 // Brings one file's data onto its disk. False when the path does not resolve or the flush fails.
 bool flushFile(const std::string& path);
-// The bytes a regular file's blocks take on its volume (st_blocks x 512): what removing it gives back,
-// which may be less than its size (a sparse file) or more (the rest of its last cluster). -1 when the
-// path does not resolve or names no regular file. A simulated drive is a folder of this machine: its
-// files take what they take there.
-std::int64_t allocatedBytes(const std::string& path);
+// What stands under a name, looked at without following a last link (lstat): what removing that name
+// gives back. A simulated drive is a folder of this machine: its entries take what they take there.
+enum class EntryKind { None, File, Folder, Link, Other };
+struct EntryLook {
+    EntryKind kind = EntryKind::None; // None: nothing stands there
+    std::int64_t size = 0;            // its size (a link's: the length of the path it holds)
+    std::int64_t allocated = 0;       // what its blocks take on the volume (st_blocks x 512)
+    // The file itself, one however many names it has, and how many names it has (its hard links).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t names = 0;
+};
+// Looks at the entry under `path` as toNativeEntryPath resolves it: a last link is the link itself. False
+// when the path does not resolve or the look fails otherwise than on a name under which nothing stands.
+bool lookAtEntry(const std::string& path, EntryLook& look);
+// Everything below the folder at `path`, at any depth, looked at the same way (a link is never followed
+// nor descended into), each with its path relative to that folder, "/" separated, a folder before what it
+// holds. False when the folder, or one below it, cannot be opened or read whole.
+bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
 
 // Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.
 bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size);
@@ -175,6 +190,9 @@ bool removeEntry(const std::string& path);
 // Removes a folder with all it holds, read-only entries too; links inside go as links, and a link in the
 // folder's place goes itself. False when anything is left.
 bool removeFolderTree(const std::string& path);
+// Removes whatever stands under the name, never following a last link: a file, a link (itself), a FIFO, a
+// folder with all it holds. True when nothing stands there afterwards, also when nothing stood there.
+bool clearEntry(const std::string& path);
 // Gives the entry `from` the name `to` in one step, in place of whatever had it (a link there goes, never
 // what it leads to). Both on one volume.
 bool renameEntry(const std::string& from, const std::string& to);
@@ -226,6 +244,11 @@ struct DiskSpace {
     std::int64_t available = 0; // free bytes available to this user
 };
 bool diskSpace(const std::string& path, DiskSpace& space);
+// What a file of one byte takes out of the free space diskSpace reports for the volume that holds a path:
+// the volume's allocation unit (its cluster or block size); 0 when it cannot be measured. A simulated drive
+// or folder is a folder of this machine: its unit is that of the folder's own volume, and 0 where the
+// simulation gives its free space, which what is written there does not move.
+std::int64_t allocationUnit(const std::string& path);
 // True when a write below this path must fail (a write-protected volume or folder, a read-only mount,
 // or a path that does not resolve).
 bool isWriteProtected(const std::string& path);

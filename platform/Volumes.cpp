@@ -74,6 +74,22 @@ bool diskSpace(const std::string& path, DiskSpace& space) {
     return true;
 }
 
+std::int64_t allocationUnit(const std::string& path) {
+    std::string native;
+    if (!toNativePath(path, native)) {
+        return 0;
+    }
+    const std::string full = normalAbsolute(native);
+    // Free space the simulation gives does not move with what is written there: a file takes nothing of it.
+    for (const SpaceArea& area : areasHolding(full)) {
+        if (area.free) {
+            return 0;
+        }
+    }
+    struct statvfs info {};
+    return measure(full, info) ? static_cast<std::int64_t>(info.f_frsize) : 0;
+}
+
 bool isWriteProtected(const std::string& path) {
     std::string native;
     if (!toNativePath(path, native)) {

@@ -47,6 +47,8 @@ inline constexpr wchar_t tracksFolderName[] = L"Tracks";
 inline constexpr wchar_t kmlExtension[] = L"kml";
 // The end of the name of a copy in progress on the device, which replaces its target once complete.
 inline constexpr wchar_t partFileSuffix[] = L".lorixpart";
+// The end of the name under which an installation writes a device file beside the copy it replaces.
+inline constexpr wchar_t besideFileSuffix[] = L".lorix-new";
 inline constexpr wchar_t csvExtension[] = L"csv";
 inline constexpr wchar_t csvExtensionUpperCase[] = L"CSV";
 inline constexpr wchar_t mapFileExtension[] = L".map";

@@ -239,6 +239,27 @@ bool isHiddenBelow(const std::wstring& base, const std::wstring& path) {
     return false;
 }
 
+// The program's own files on a device, which no backup carries: what an installation or a copy cut off
+// left beside the file it was writing (its beside copy, a work copy), and at the primary storage's root
+// the record of a run under way, which a restore of the backup would otherwise bring back long after
+// that run. Names compare as the device's FAT file system compares them, without regard to ASCII case.
+bool isProgramsOwn(const std::wstring& base, const std::wstring& path, bool primary) {
+    std::wstring rest;
+    if (!splitBelow(path, base, rest)) {
+        rest = backslashed(path);
+    }
+    const std::size_t cut = rest.find_last_of(L'\\');
+    const std::wstring name = cut == std::wstring::npos ? rest : rest.substr(cut + 1);
+    const std::wstring upper = toUpperAscii(name);
+    const std::wstring besideEnd = toUpperAscii(besideFileSuffix);
+    if (isWorkName(name) ||
+        (upper.size() >= besideEnd.size() &&
+         upper.compare(upper.size() - besideEnd.size(), besideEnd.size(), besideEnd) == 0)) {
+        return true;
+    }
+    return primary && cut == 0 && upper == toUpperAscii(indicatorFileName);
+}
+
 } // namespace
 
 void BackupJob::dropHiddenPaths(const std::wstring& base, const std::vector<std::wstring>& in,
@@ -262,7 +283,8 @@ int BackupJob::buildFileMap() {
         Directory_new(*folder, false).listFilesWithSizes(true, listed, sizes);
         for (std::size_t i = 0; i < listed.size(); ++i) {
             const std::wstring& path = listed[i];
-            if (!isHiddenBelow(*folder, path) && (!m_personal || matchesPersonalIncludes(path))) {
+            if (!isHiddenBelow(*folder, path) && !isProgramsOwn(*folder, path, folder == &m_primaryPath) &&
+                (!m_personal || matchesPersonalIncludes(path))) {
                 m_fileMap.emplace(withDriveRoot(path), sizes[i]);
             }
         }

@@ -151,17 +151,22 @@ void DefaultFileUpdateInstaller::holdReplacedCopies(const std::vector<CreditedCo
     for (std::size_t i = 0; i < m_placements.size(); ++i)
         placementOf.emplace(m_placements[i].update, i);
     for (const CreditedCopy& copy : credited) {
-        // Removals (4) are carried out before any file is written.
+        // Removals (4) and what stood at beside names are gone before any file is written.
         const auto placed = placementOf.find(copy.update);
-        if (!copy.file || placed == placementOf.end() || !replacesOtherCopy(copy.file->updateFlag()))
+        if (!copy.file || copy.beside || placed == placementOf.end() ||
+            !replacesOtherCopy(copy.file->updateFlag()))
             continue;
         const std::wstring& root = copy.onCard ? cardRoot : primaryRoot;
         if (root.empty())
             continue;
         RootHolds& holds = m_holds[root];
         holds.copies.emplace(deviceFileKeyHash(copy.file->client()),
-                             HeldCopy{copy.file, placed->second, copy.bytes});
-        holds.bytes += copy.bytes;
+                             HeldCopy{copy.file, placed->second, copy.fileId});
+        HeldFile& held = holds.files[copy.fileId];
+        if (held.names++ == 0) {
+            held.bytes = copy.bytes;
+            holds.bytes += copy.bytes;
+        }
     }
 }
 
@@ -193,17 +198,35 @@ DefaultFileUpdateInstaller::heldCopy(const std::wstring& root, const InstallFile
     return held == holds->second.copies.end() ? nullptr : &held->second;
 }
 
+std::int64_t DefaultFileUpdateInstaller::roomOfOwnCopy(const std::wstring& root,
+                                                       const InstallFile& file) const {
+    const HeldCopy* own = heldCopy(root, file);
+    if (!own)
+        return 0;
+    const HeldFile& held = m_holds.at(root).files.at(own->fileId);
+    return held.names == 1 ? held.bytes : 0;
+}
+
+void DefaultFileUpdateInstaller::release(std::map<std::wstring, RootHolds>::iterator holds,
+                                         std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held) {
+    RootHolds& root = holds->second;
+    const auto heldFile = root.files.find(held->second.fileId);
+    if (heldFile != root.files.end() && --heldFile->second.names == 0) {
+        root.bytes -= heldFile->second.bytes;
+        root.files.erase(heldFile);
+    }
+    root.copies.erase(held);
+    if (root.copies.empty())
+        m_holds.erase(holds);
+}
+
 void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFile& file) {
     const auto holds = m_holds.find(root);
     if (holds == m_holds.end())
         return;
     const auto held = findHeld(holds->second.copies, file);
-    if (held == holds->second.copies.end())
-        return;
-    holds->second.bytes -= held->second.bytes;
-    holds->second.copies.erase(held);
-    if (holds->second.copies.empty())
-        m_holds.erase(holds);
+    if (held != holds->second.copies.end())
+        release(holds, held);
 }
 
 int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file) {
@@ -212,9 +235,21 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
         return 0;
     std::unordered_multimap<std::uint64_t, HeldCopy>& copies = holds->second.copies;
     const auto own = findHeld(copies, file);
-    auto other = copies.begin();
-    if (other == own)
-        ++other;
+    // The last name of a file still held gives its room back when it goes; the other names of the file's
+    // own copy bring that one nearer to being its last; any other name brings its file nearer.
+    const auto rank = [&](std::unordered_multimap<std::uint64_t, HeldCopy>::const_iterator copy) {
+        if (holds->second.files.at(copy->second.fileId).names == 1)
+            return 0;
+        return own != copies.end() && copy->second.fileId == own->second.fileId ? 1 : 2;
+    };
+    auto other = copies.end();
+    for (auto copy = copies.begin(); copy != copies.end(); ++copy) {
+        if (copy == own || (other != copies.end() && rank(copy) >= rank(other)))
+            continue;
+        other = copy;
+        if (rank(other) == 0)
+            break;
+    }
     if (other == copies.end())
         return 0;
     const HeldCopy held = other->second;
@@ -227,10 +262,7 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
             L" goes before its replacement, whose entry is whole");
     removeFile(root, replacement.client());
-    holds->second.bytes -= held.bytes;
-    copies.erase(other);
-    if (copies.empty())
-        m_holds.erase(holds);
+    release(holds, other);
     return 1;
 }
 
@@ -250,10 +282,8 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
             return true;
         size = size < 0 ? entrySize : std::min(size, entrySize);
     }
-    const HeldCopy* ownCopy = replaces ? heldCopy(targetRoot, file) : nullptr;
-    const std::int64_t own = ownCopy ? ownCopy->bytes : 0;
     while (free() < size) {
-        if (replaces && free() + own >= size) {
+        if (replaces && free() + roomOfOwnCopy(targetRoot, file) >= size) {
             road = Road::checkedFirst;
             return true;
         }
@@ -315,6 +345,9 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
                                          ProgressObserver* observer) {
     const std::wstring client = file.client();
     showFileInProgress(observer, archivePath, joinDevicePath(targetRoot, client));
+    // The beside name is the program's own, whichever way the file goes in: what a run cut off left there,
+    // or anything else, goes first (the installation's space check counted its room).
+    clearBesideName(targetRoot, client);
     const bool replaces = clientFileExists(targetRoot, client);
     // The copy on the other storage that the file takes the place of: where it replaces only an existing
     // file (3), whatever stands there; otherwise the one the installation found there (a copy this

@@ -12,20 +12,11 @@
 #include <vector>
 
 #include "cli/install/IUpdateInstaller.h"
+#include "cli/install/InstallRun.h"
 #include "cli/install/UpdateDistributor.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
-
-struct InstallRun;
-
-// One update as the install phase hands it to the installers: its package and the storage roots.
-struct UpdatePlacement {
-    const InstallUpdate* update = nullptr;
-    std::wstring archivePath;
-    std::wstring targetRoot;
-    std::wstring otherRoot;
-};
 
 // What the packages' own directories show of the files the file installer would write for the updates,
 // looked at before any of them is written or any copy they replace is removed: false after the report of
@@ -59,10 +50,11 @@ public:
                  ProgressObserver* observer) override;
 
     // The copies that the space check counted as given back (`credited`, of the placement of the updates
-    // below `primaryRoot` and `cardRoot`) and that the updates of `placements` replace: the room they take
-    // is not there to write into until each is gone. One is removed early only where a file needs its
-    // room before its own replacement comes, and only once that replacement's entry has been read whole.
-    // The updates and their files must be the ones the installer is then given.
+    // below `primaryRoot` and `cardRoot`) and that the updates of `placements` replace: the room a file
+    // takes is not there to write into until every one of its names counted is gone. One is removed early
+    // only where a file needs its room before its own replacement comes, only as the last name of its
+    // file, and only once that replacement's entry has been read whole. The updates and their files must
+    // be the ones the installer is then given.
     void holdReplacedCopies(const std::vector<CreditedCopy>& credited,
                             const std::vector<UpdatePlacement>& placements, const std::wstring& primaryRoot,
                             const std::wstring& cardRoot);
@@ -72,12 +64,18 @@ private:
     struct HeldCopy {
         const InstallFile* file = nullptr; // the listing that replaces it
         std::size_t placement = 0;         // of that listing's update in m_placements
-        std::int64_t bytes = 0;
+        std::size_t fileId = 0;            // the file it is a name of (CreditedCopy::fileId)
     };
-    // By deviceFileKeyHash of the path.
+    // A file whose room is held: what it gives back once its names still standing are gone.
+    struct HeldFile {
+        std::int64_t bytes = 0;
+        std::size_t names = 0;
+    };
+    // The copies by deviceFileKeyHash of the path, the files they are names of by their id.
     struct RootHolds {
         std::int64_t bytes = 0;
         std::unordered_multimap<std::uint64_t, HeldCopy> copies;
+        std::unordered_map<std::size_t, HeldFile> files;
     };
 
     bool extract(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
@@ -92,6 +90,12 @@ private:
     std::int64_t heldBelow(const std::wstring& root) const;
     // The held copy of `file`'s path below `root`, or null.
     const HeldCopy* heldCopy(const std::wstring& root, const InstallFile& file) const;
+    // What removing that copy gives back: its file's room when it is the last name of it still held.
+    std::int64_t roomOfOwnCopy(const std::wstring& root, const InstallFile& file) const;
+    // Lets go of the held copy at `held` below the root of `holds` (erasing it, and `holds` from m_holds
+    // when it was the last); its file's room is there to write into once no name of it is held.
+    void release(std::map<std::wstring, RootHolds>::iterator holds,
+                 std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held);
     // The copy of `file` below `root` is gone: its room is there to write into.
     void letGo(const std::wstring& root, const InstallFile& file);
 

@@ -460,6 +460,8 @@ int DeviceRestoreJob::installPackages(InstallRun& run) {
     ProgressObserver* observer = ProgressObserver::instance();
     observer->setPhases(installPhases(m_packages));
     observer->setPosition(0);
+    run.primaryRoot = m_storage.primaryPath;
+    run.observer = observer;
 
     UpdateInstallers installers = makeUpdateInstallers(run, m_checkHashFile ? &m_validatedFiles : nullptr);
 
@@ -478,8 +480,7 @@ int DeviceRestoreJob::installPackages(InstallRun& run) {
         const bool toPrimary = update->toSoftwareStorage();
         const std::wstring& target = toPrimary ? m_storage.primaryPath : m_storage.cardPath;
         const std::wstring& other = toPrimary ? m_storage.cardPath : m_storage.primaryPath;
-        if (!runInstallers(installers, *update, packageFile, target, m_storage.primaryPath, other,
-                           observer)) {
+        if (!runInstallers(run, installers, {update, packageFile, target, other})) {
             status.setSerialNumber(0);
             return -1;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
@@ -580,15 +581,16 @@ int InstallPackageJob::runInstallPhase(const InstallPhaseSetup& setup) {
     const std::wstring cardRoot = rootOf(m_cardFolder);
     run.room.set(primaryRoot, m_roomPrimary);
     run.room.set(cardRoot, m_roomCard);
+    run.primaryRoot = primaryRoot;
     ProgressObserver* observer = ProgressObserver::instance();
+    run.observer = observer;
     setPhaseProgress(setup, *observer);
     UpdateInstallers installers = makeUpdateInstallers(run, m_checkHashFile ? &m_validatedFiles : nullptr);
     if (abortedWhilePreparing())
         return 0;
 
     PhaseRegistry registry;
-    if (!openRegistry(setup, primaryRoot, registry) ||
-        !installUpdates(setup, run, installers, registry, observer))
+    if (!openRegistry(setup, primaryRoot, registry) || !installUpdates(setup, run, installers, registry))
         return -1;
     ProgressObserver::release(observer);
 
@@ -617,9 +619,8 @@ bool InstallPackageJob::openRegistry(const InstallPhaseSetup& setup, const std::
 }
 
 bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRun& run,
-                                       UpdateInstallers& installers, PhaseRegistry& registry,
-                                       ProgressObserver* observer) {
-    const std::wstring primaryRoot = rootOf(m_primaryFolder);
+                                       UpdateInstallers& installers, PhaseRegistry& registry) {
+    const std::wstring& primaryRoot = run.primaryRoot;
     const std::wstring cardRoot = rootOf(m_cardFolder);
     // Where the package's own directory already shows that it is not what its description says, nothing
     // of the user's is removed for it.
@@ -629,8 +630,7 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
     removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
-    if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registry.registration,
-                           *registry.file))
+    if (!installPlacements(setup, placements, run, installers, *registry.registration, *registry.file))
         return false;
     // The clean-up reads the registry as it was written.
     registry.registration.reset();
@@ -670,32 +670,39 @@ bool InstallPackageJob::registryKeepsInstallation(UpdatesXml& registration,
 
 void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
                                            const std::wstring& cardRoot) const {
+    const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            if (file.updateFlag() != updateFlagRemove)
-                continue;
-            if (!isConfinedClientPath(file.client()))
-                continue;
-            removeIfThere(joinDevicePath(primaryRoot, file.client()));
-            if (!m_parameters.secondDrive.empty())
-                removeIfThere(joinDevicePath(cardRoot, file.client()));
+            const std::int32_t code = file.updateFlag();
+            if (code == updateFlagRemove && isConfinedClientPath(file.client())) {
+                removeIfThere(joinDevicePath(primaryRoot, file.client()));
+                if (withCard)
+                    removeIfThere(joinDevicePath(cardRoot, file.client()));
+            } else if ((code == updateFlagReplace || code == updateFlagCreateOnly ||
+                        code == updateFlagReplaceToo || code == updateFlagReplaceExisting) &&
+                       isConfinedRelativePath(file.client())) {
+                // The beside names of the files put in place are the program's own; what stands there
+                // goes on both storages, as the space check counted it.
+                clearBesideName(primaryRoot, file.client());
+                if (withCard)
+                    clearBesideName(cardRoot, file.client());
+            }
         }
     }
 }
 
 bool InstallPackageJob::installPlacements(const InstallPhaseSetup& setup,
-                                          const std::vector<UpdatePlacement>& placements,
-                                          const UpdateInstallers& installers, const std::wstring& primaryRoot,
-                                          ProgressObserver* observer, UpdatesXml& registration,
+                                          const std::vector<UpdatePlacement>& placements, InstallRun& run,
+                                          const UpdateInstallers& installers, UpdatesXml& registration,
                                           const IUpdatesXmlFile& registry) const {
+    ProgressObserver* observer = run.observer;
     std::wstring currentPackage = placements.empty() ? std::wstring() : placements.front().archivePath;
     for (const UpdatePlacement& placed : placements) {
         if (!setup.olderPackage && placed.archivePath != currentPackage) {
             currentPackage = placed.archivePath;
             observer->setPosition(static_cast<int>(observer->position()) + 1);
         }
-        if (!runInstallers(installers, *placed.update, placed.archivePath, placed.targetRoot, primaryRoot,
-                           placed.otherRoot, observer))
+        if (!runInstallers(run, installers, placed))
             return false;
         // Every installed update is registered before the next one is installed.
         if (!registerUpdate(registration, registry, *placed.update, setup.olderOnCard())) {

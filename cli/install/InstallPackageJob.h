@@ -140,7 +140,7 @@ private:
     // Every update installed within `run` and registered, and every device file edited put in place;
     // false after the failure's log or report.
     bool installUpdates(const InstallPhaseSetup& setup, InstallRun& run, UpdateInstallers& installers,
-                        PhaseRegistry& registry, ProgressObserver* observer);
+                        PhaseRegistry& registry);
     // One progress phase per package, sized by its updates; for an older package one of its whole size.
     void setPhaseProgress(const InstallPhaseSetup& setup, ProgressObserver& observer) const;
     // Whether the registry can keep this installation's entries; logs why not.
@@ -149,14 +149,14 @@ private:
     // Each update with its package and the roots it goes below and comes off.
     std::vector<UpdatePlacement> placeUpdates(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
-    // The files that the packages remove go first, on both storages. Those they replace stay until their
-    // replacements stand in place (DefaultFileUpdateInstaller).
+    // The files that the packages remove go first, on both storages, with whatever stands at the beside
+    // names of the files they put in place. Those they replace stay until their replacements stand in
+    // place (DefaultFileUpdateInstaller).
     void removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
     bool installPlacements(const InstallPhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
-                           const UpdateInstallers& installers, const std::wstring& primaryRoot,
-                           ProgressObserver* observer, UpdatesXml& registration,
+                           InstallRun& run, const UpdateInstallers& installers, UpdatesXml& registration,
                            const IUpdatesXmlFile& registry) const;
     // The registry cleaned up against the device and written back to it, then the success reported. 0;
     // the clean-up's own result after its report; -1 when the device no longer takes the registry.

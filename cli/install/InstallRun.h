@@ -10,6 +10,17 @@
 
 namespace ZorivanLorix {
 
+class InstallUpdate;
+class ProgressObserver;
+
+// One update as the run installs it: its package and the storage roots it goes below and comes off.
+struct UpdatePlacement {
+    const InstallUpdate* update = nullptr;
+    std::wstring archivePath;
+    std::wstring targetRoot;
+    std::wstring otherRoot;
+};
+
 struct InstallRun {
     // What the files may take below each storage root, as the space check found it.
     CheckedRoom room;
@@ -22,6 +33,10 @@ struct InstallRun {
     std::wstring lastXmlTarget;
     // A device file whose edits could not be written back in this run; empty while all went well.
     std::wstring unwrittenXmlTarget;
+    // The device's primary storage, where the device files the XML installer edits lie, and the progress
+    // the installers report to (none: nothing is reported).
+    std::wstring primaryRoot;
+    ProgressObserver* observer = nullptr;
 };
 
 } // namespace ZorivanLorix

@@ -51,17 +51,15 @@ UpdateInstallers makeUpdateInstallers(InstallRun& run, ValidatedFileList* valida
     return installers;
 }
 
-bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
-                   const std::wstring& archivePath, const std::wstring& targetRoot,
-                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
-                   ProgressObserver* observer) {
+bool runInstallers(InstallRun& run, const UpdateInstallers& installers, const UpdatePlacement& placed) {
     for (const std::unique_ptr<IUpdateInstaller>& installer : installers.all) {
-        if (!installer->install(update, archivePath, targetRoot, primaryRoot, otherRoot, observer)) {
+        if (!installer->install(*placed.update, placed.archivePath, placed.targetRoot, run.primaryRoot,
+                                placed.otherRoot, run.observer)) {
             logLine(L"An error occured while trying to install an update.");
-            logLine(archivePath);
-            logLine(targetRoot);
-            logLine(primaryRoot);
-            logLine(otherRoot);
+            logLine(placed.archivePath);
+            logLine(placed.targetRoot);
+            logLine(run.primaryRoot);
+            logLine(placed.otherRoot);
             return false;
         }
     }

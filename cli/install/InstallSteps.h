@@ -16,9 +16,8 @@ namespace ZorivanLorix {
 
 class DefaultFileUpdateInstaller;
 class DefaultXmlUpdateInstaller;
-class InstallUpdate;
-class ProgressObserver;
 struct InstallRun;
+struct UpdatePlacement;
 
 // Waits 200 ms, then looks for the GUI's abort request file; a file found is deleted and counts as a
 // request whatever it holds. A signal to end the process counts as one too.
@@ -38,12 +37,9 @@ struct UpdateInstallers {
 // The installers work within `run`, which must outlive them.
 UpdateInstallers makeUpdateInstallers(InstallRun& run, ValidatedFileList* validated);
 
-// Installs `update` with every installer in turn; false after the first failure, which is logged with
-// the package and the roots.
-bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
-                   const std::wstring& archivePath, const std::wstring& targetRoot,
-                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
-                   ProgressObserver* observer);
+// Installs the update of `placed` with every installer in turn, within `run` (its primary storage and
+// its progress); false after the first failure, which is logged with the package and the roots.
+bool runInstallers(InstallRun& run, const UpdateInstallers& installers, const UpdatePlacement& placed);
 
 // Puts the last device file the XML installer edited in place, then releases the installers. False when
 // a device file the installation edited is not on the device as written: the run has then ended as for

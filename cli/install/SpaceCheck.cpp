@@ -69,9 +69,10 @@ std::wstring notEnoughSpaceExitCode(std::int64_t missingPrimary, std::int64_t mi
     return std::wstring();
 }
 
-bool runSpaceCheck(const CommandRecord& record) {
-    const std::wstring& primary = record.storageCardDrive;
-    const std::wstring& card = record.secondDrive;
+namespace {
+
+// Both storages of the command are there; false after the report of one that is not.
+bool storagesThere(const std::wstring& primary, const std::wstring& card) {
     if (primary.empty() || !Directory_new(primary).exists()) {
         StatusXml::instance().reportFailure({100}, exitCodePrimaryDriveMissing);
         return false;
@@ -81,6 +82,64 @@ bool runSpaceCheck(const CommandRecord& record) {
                                             exitCodeCardDriveMissing, placeValues(card));
         return false;
     }
+    return true;
+}
+
+// The packages' updates in order, and their space figures summed into the distributor, up to and with
+// the first package whose first update names no install location: then the whole check is the placement
+// on one storage (`freePlacement`).
+std::vector<InstallUpdate*> gatherUpdates(const CommandRecord& record, UpdateDistributor& distributor,
+                                          bool& freePlacement) {
+    std::vector<InstallUpdate*> updates;
+    freePlacement = false;
+    for (const InstallPackageEntry& package : record.packages) {
+        if (!package.installXml)
+            continue;
+        InstallXml& description = *package.installXml;
+        distributor.extraSpacePrimary += description.extraSpaceSoftware();
+        distributor.extraSpaceCard += description.extraSpaceContent();
+        distributor.temporaryPrimary += description.temporarySoftwareSize();
+        distributor.temporaryCard += description.temporaryContentSize();
+        std::vector<InstallUpdate>& packageUpdates = description.updates();
+        if (!packageUpdates.empty()) {
+            const InstallUpdateInfo first = packageUpdates.front().info();
+            freePlacement =
+                !first.onContentStorage() && !first.onSoftwareStorage() && !first.onOtherStorage();
+        }
+        for (InstallUpdate& update : packageUpdates)
+            updates.push_back(&update);
+        if (freePlacement)
+            break;
+    }
+    return updates;
+}
+
+// Whether moving a map from the primary storage to the card would make the `missingPrimary` bytes it
+// lacks, where the command allows the move and the packages bring no map of their own.
+bool mapMoveApplies(const CommandRecord& record, const std::vector<InstallUpdate*>& updates,
+                    std::int64_t missingPrimary) {
+    const std::wstring& card = record.secondDrive;
+    if (record.notRunMoveMap || card.empty() || missingPrimary <= 0 ||
+        missingPrimary >= Directory_new(card).freeSpace() || updatesBringMapFile(updates))
+        return false;
+    logLine(L"START CHECKING IF MOVE MAP CAN BE APPLY");
+    MapMover mover(record.storageCardDrive, card, missingPrimary);
+    const std::wstring map = mover.findMapOnPrimary();
+    if (!map.empty())
+        logLine(L"MOVE MAP CAN BE PERFORM. MAP: " + map);
+    else
+        logLine(L"MOVE MAP DOES NOT APPLY");
+    mover.reset();
+    return !map.empty();
+}
+
+} // namespace
+
+bool runSpaceCheck(const CommandRecord& record) {
+    const std::wstring& primary = record.storageCardDrive;
+    const std::wstring& card = record.secondDrive;
+    if (!storagesThere(primary, card))
+        return false;
 
     UpdateDistributor distributor;
     if (distributor.setPaths(primary, card) != 0)
@@ -95,29 +154,8 @@ bool runSpaceCheck(const CommandRecord& record) {
         return false;
     }
 
-    std::int64_t extraPrimary = 0, extraCard = 0, temporaryPrimary = 0, temporaryCard = 0;
-    std::vector<InstallUpdate*> updates;
     bool freePlacement = false;
-    for (const InstallPackageEntry& package : record.packages) {
-        if (!package.installXml)
-            continue;
-        InstallXml& description = *package.installXml;
-        extraPrimary += description.extraSpaceSoftware();
-        extraCard += description.extraSpaceContent();
-        temporaryPrimary += description.temporarySoftwareSize();
-        temporaryCard += description.temporaryContentSize();
-        std::vector<InstallUpdate>& packageUpdates = description.updates();
-        if (!packageUpdates.empty()) {
-            const InstallUpdateInfo first = packageUpdates.front().info();
-            freePlacement =
-                !first.onContentStorage() && !first.onSoftwareStorage() && !first.onOtherStorage();
-        }
-        for (InstallUpdate& update : packageUpdates)
-            updates.push_back(&update);
-        if (freePlacement)
-            break;
-    }
-
+    const std::vector<InstallUpdate*> updates = gatherUpdates(record, distributor, freePlacement);
     SpaceFigures figures;
     if (freePlacement) {
         const std::int64_t total = record.packages.front().content.fileSizeUncompressed;
@@ -131,34 +169,15 @@ bool runSpaceCheck(const CommandRecord& record) {
         return true;
     }
 
-    distributor.extraSpacePrimary = extraPrimary;
-    distributor.extraSpaceCard = extraCard;
-    distributor.temporaryPrimary = temporaryPrimary;
-    distributor.temporaryCard = temporaryCard;
     bool fits = false;
     if (distributor.distribute(updates, fits, figures.missingPrimary, figures.missingCard, figures.netPrimary,
                                figures.netCard) != 0)
         return false;
-
-    bool mapMoveApplies = false;
-    if (!fits && !record.notRunMoveMap && !card.empty() && figures.missingPrimary > 0 &&
-        figures.missingPrimary < Directory_new(card).freeSpace() && !updatesBringMapFile(updates)) {
-        logLine(L"START CHECKING IF MOVE MAP CAN BE APPLY");
-        MapMover mover(primary, card, figures.missingPrimary);
-        const std::wstring map = mover.findMapOnPrimary();
-        if (!map.empty()) {
-            logLine(L"MOVE MAP CAN BE PERFORM. MAP: " + map);
-            mapMoveApplies = true;
-        } else {
-            logLine(L"MOVE MAP DOES NOT APPLY");
-        }
-        mover.reset();
-    }
-
+    const bool mapMakesRoom = !fits && mapMoveApplies(record, updates, figures.missingPrimary);
     if (distributor.freeSpace(figures.freePrimary, primary) != 0)
         return false;
     distributor.freeSpace(figures.freeCard, card);
-    reportVerdict(fits || mapMoveApplies, formatInt(exitCodeCheckSizeFits), false, figures, record);
+    reportVerdict(fits || mapMakesRoom, formatInt(exitCodeCheckSizeFits), false, figures, record);
     return true;
 }
 

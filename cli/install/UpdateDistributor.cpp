@@ -16,38 +16,34 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/RoomGivenBack.h"
+#include "cli/install/ZipExtraction.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
-// What one look at a file on one storage found.
+// What one look at a listed name on one storage found.
 struct Presence {
-    bool exists = false;
-    bool checkFailed = false; // the check itself failed (not merely "no such file")
-    std::int64_t size = 0;
+    bool exists = false;      // a file stands there (reached through a link too)
+    bool checkFailed = false; // the look itself failed (not merely "no such file")
+    bool besideTaken = false; // something stands at the beside name of the file there
 };
 
-// `size` is what removing the file would give back: the space its blocks take, which a sparse file's size
-// overstates.
-Presence lookAt(const std::wstring& root, const std::wstring& client) {
+// One look at the name itself (a last link is the link), and through a link at what it leads to: the file
+// "exists" as the installation finds it, while what its going gives back is the entry's own. A drive
+// whose volume is gone does not resolve at all; that is the failed check of a removed storage, not a
+// missing file. A package names thousands of files on the same drive or two: the drive seen a moment ago
+// counts as there, and a drive gone since fails the installation's first write.
+Presence lookAt(const std::wstring& path, platform::EntryLook& entry) {
     Presence presence;
-    File_platformIndependent file(joinDevicePath(root, client));
-    // One look: a size is only given for a file that exists.
-    const std::int64_t size = file.size();
-    presence.exists = size >= 0;
-    if (presence.exists) {
-        presence.size = std::max<std::int64_t>(0, platform::allocatedBytes(toDiskName(file.path())));
+    if (!platform::lookAtEntry(toDiskName(path), entry)) {
+        presence.checkFailed = true;
         return presence;
     }
-    std::int32_t code = 0;
-    file.getErrorCode(code);
-    // A drive whose volume is gone does not resolve at all; that is the failed check of a removed
-    // storage, not a missing file. A package names thousands of files on the same drive or two: the
-    // drive seen a moment ago counts as there (as for the look at the file itself), and a drive gone
-    // since fails the installation's first write.
-    presence.checkFailed = code == -1 || nativePathOfExisting(file.path()).empty();
+    presence.exists = entry.kind == platform::EntryKind::File ||
+                      (entry.kind == platform::EntryKind::Link && File_platformIndependent(path).size() >= 0);
     return presence;
 }
 
@@ -57,6 +53,30 @@ bool rootGone(const std::wstring& root) {
 
 bool writesFile(std::int32_t code) {
     return code == updateFlagReplace || code == updateFlagReplaceToo;
+}
+
+// The codes of a file the installation puts in place, always or where the condition of its code holds.
+bool putsInPlace(std::int32_t code) {
+    return writesFile(code) || code == updateFlagCreateOnly || code == updateFlagReplaceExisting;
+}
+
+// The codes of a file whose copies on the storages go (removed, or replaced by the new one) where they
+// stand.
+bool takesCopiesAway(std::int32_t code) {
+    return writesFile(code) || code == updateFlagReplaceExisting || code == updateFlagRemove;
+}
+
+// The room the pending-action record takes on the primary storage while the installation runs and that
+// the storage's free space does not show yet: the installation's command reader writes the record before
+// the check measures the storage, the space check's reader writes none. One allocation unit holds a
+// record (a few hundred bytes); a record that stands already takes what it takes. Both count the record
+// so, and agree to the byte on what fits.
+std::int64_t pendingRecordRoom(const std::wstring& primaryRoot) {
+    const std::int64_t unit = platform::allocationUnit(toDiskName(primaryRoot));
+    platform::EntryLook record;
+    platform::lookAtEntry(toDiskName(joinDevicePath(primaryRoot, indicatorFileName)), record);
+    const std::int64_t standing = record.kind == platform::EntryKind::File ? record.allocated : 0;
+    return std::max<std::int64_t>(0, unit - standing);
 }
 
 // The listing gives the folder's own path text followed by the relative components; the removal entries
@@ -289,6 +309,12 @@ struct UpdateDistributor::UpdateNeed {
     // Those copies themselves; they count on the storage the update goes to.
     std::vector<CreditedCopy> replacedCopiesPrimary;
     std::vector<CreditedCopy> replacedCopiesCard;
+
+    std::int64_t& on(int storage) { return storage == 0 ? onPrimary : onCard; }
+    std::int64_t& replacedOn(int storage) { return storage == 0 ? replacedOnPrimary : replacedOnCard; }
+    std::vector<CreditedCopy>& replacedCopiesOn(int storage) {
+        return storage == 0 ? replacedCopiesPrimary : replacedCopiesCard;
+    }
 };
 
 // What the updates placed on one storage need there, and what the existing copies their replacements
@@ -313,116 +339,165 @@ struct UpdateDistributor::PlacedSums {
     }
 };
 
-bool UpdateDistributor::firstCount(const InstallUpdate& update, const InstallFile& file, bool onCard,
-                                   std::int64_t bytes, CreditedCopy& copy) {
-    if (!m_countedKeys[onCard ? 1 : 0].insert(deviceFileKeyHash(file.client())).second)
-        return false;
-    copy.update = &update;
-    copy.file = &file;
-    copy.onCard = onCard;
-    copy.bytes = bytes;
-    return true;
+// What stands under one listed name on the primary storage and the card.
+struct UpdateDistributor::FileLooks {
+    Presence on[2];
+};
+
+// The looks at every listed name, by update (in the placement's order) and file, and what the names that
+// go give back.
+struct UpdateDistributor::Survey {
+    std::vector<std::vector<FileLooks>> looks;
+    RoomGivenBack givenBack;
+};
+
+void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, FileLooks& looks,
+                                       Survey& survey) {
+    const std::wstring beside = besideClientPath(client);
+    const std::wstring path = joinDevicePath(storage == 0 ? primaryPath : cardPath, beside);
+    platform::EntryLook entry;
+    if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
+        return;
+    looks.on[storage].besideTaken = true;
+    std::vector<std::pair<std::string, platform::EntryLook>> below;
+    // What cannot be listed whole below a folder there is not counted: it only ever counts less.
+    if (entry.kind == platform::EntryKind::Folder && !platform::lookAtEntriesBelow(toDiskName(path), below))
+        below.clear();
+    survey.givenBack.noteGoingTree(storage, beside, entry, below);
 }
 
-void UpdateDistributor::forgetCounts() {
-    creditedCopies.clear();
-    m_countedKeys[0].clear();
-    m_countedKeys[1].clear();
-}
-
-int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
-                                 UpdateNeed& need) {
-    std::int64_t& neededPrimary = need.onPrimary;
-    std::int64_t& neededCard = need.onCard;
-    std::int64_t& slack = need.slack;
-    const bool withCard = !cardPath.empty();
-    // A copy that removing or replacing gives back, counted the first time the updates list it.
-    const auto giveBack = [this, &update](const InstallFile& file, bool onCard, const Presence& found,
-                                          std::int64_t& freed) {
-        CreditedCopy copy;
-        if (!firstCount(update, file, onCard, found.size, copy))
-            return;
-        freed += found.size;
-        creditedCopies.push_back(std::move(copy));
-    };
-    // A copy that a replacement takes the place of on the storage it goes to (with a card named), counted
-    // off the need there instead, once.
-    const auto replaced = [this, &update](const InstallFile& file, bool onCard, const Presence& found,
-                                          std::int64_t& needed, std::int64_t& replacedBytes,
-                                          std::vector<CreditedCopy>& copies) {
-        CreditedCopy copy;
-        if (!firstCount(update, file, onCard, found.size, copy))
-            return;
-        needed -= found.size;
-        replacedBytes += found.size;
-        copies.push_back(std::move(copy));
-    };
-    for (const InstallFile& file : update.fileList()) {
-        const std::int32_t c = file.updateFlag();
-        const std::int64_t s = file.fileSize();
-        if (writesFile(c))
-            slack += clusterSlackOf(s);
-        const Presence primary = lookAt(primaryPath, file.client());
-        if (!withCard) {
-            if (primary.exists) {
-                if (c == updateFlagReplaceExisting)
-                    slack += clusterSlackOf(s);
-                if (writesFile(c) || c == updateFlagReplaceExisting || c == updateFlagRemove)
-                    giveBack(file, false, primary, freedPrimary);
-                else if (c == updateFlagCreateOnly)
-                    neededPrimary -= s;
-            } else {
-                if (primary.checkFailed && rootGone(primaryPath))
-                    return -1;
-                if (c == updateFlagCreateOnly)
-                    slack += clusterSlackOf(s);
-                else if (c == updateFlagReplaceExisting)
-                    neededPrimary -= s;
-            }
+void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey) {
+    const int storages = cardPath.empty() ? 1 : 2;
+    survey.looks.resize(updates.size());
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        if (!updates[i])
             continue;
+        const std::vector<InstallFile>& files = updates[i]->fileList();
+        std::vector<FileLooks>& looks = survey.looks[i];
+        looks.resize(files.size());
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            const std::int32_t c = files[j].updateFlag();
+            const std::wstring client = files[j].client();
+            for (int storage = 0; storage < storages; ++storage) {
+                const std::wstring& root = storage == 0 ? primaryPath : cardPath;
+                platform::EntryLook entry;
+                const Presence& found = looks[j].on[storage] = lookAt(joinDevicePath(root, client), entry);
+                if (found.exists && takesCopiesAway(c))
+                    survey.givenBack.noteGoing(storage, deviceFileKeyHash(client), entry);
+                if (putsInPlace(c))
+                    noteBesideName(client, storage, looks[j], survey);
+            }
         }
+    }
+}
 
-        const Presence card = lookAt(cardPath, file.client());
-        bool counted = false;
-        if (primary.exists) {
-            if (c == updateFlagReplaceExisting) {
-                slack += clusterSlackOf(s);
-                counted = true;
-            }
-            if (writesFile(c) || c == updateFlagRemove)
-                giveBack(file, false, primary, freedPrimary);
-            else if (c == updateFlagCreateOnly)
-                neededPrimary -= s;
-            else if (c == updateFlagReplaceExisting)
-                replaced(file, false, primary, neededPrimary, need.replacedOnPrimary,
-                         need.replacedCopiesPrimary);
-        } else {
-            if (primary.checkFailed && rootGone(primaryPath))
-                return -1;
-            if (c == updateFlagCreateOnly) {
-                slack += clusterSlackOf(s);
-                counted = true;
-            } else if (c == updateFlagReplaceExisting && !card.exists) {
-                neededPrimary -= s;
-            }
+std::int64_t UpdateDistributor::giveBack(const InstallUpdate& update, const InstallFile& file, int storage,
+                                         Survey& survey, std::vector<CreditedCopy>* copies) {
+    const RoomGivenBack::Share share = survey.givenBack.take(storage, deviceFileKeyHash(file.client()));
+    if (share.counts)
+        (copies ? *copies : creditedCopies)
+            .push_back(CreditedCopy{&update, &file, storage == 1, false, share.file, share.fileRoom});
+    return share.bytes;
+}
+
+void UpdateDistributor::besideSpace(const InstallUpdate& update, const InstallFile& file,
+                                    const FileLooks& looks, Survey& survey, std::int64_t& freedPrimary,
+                                    std::int64_t& freedCard) {
+    if (!putsInPlace(file.updateFlag()))
+        return;
+    for (int storage = 0; storage < 2; ++storage) {
+        if (!looks.on[storage].besideTaken)
+            continue;
+        const std::uint64_t key = deviceFileKeyHash(besideClientPath(file.client()));
+        // The file the beside name is one of may have another name the updates take away: that one holds
+        // its room, the beside name goes with the removals.
+        const RoomGivenBack::Share share = survey.givenBack.take(storage, key);
+        if (share.counts)
+            creditedCopies.push_back(
+                CreditedCopy{&update, &file, storage == 1, true, share.file, share.fileRoom});
+        (storage == 0 ? freedPrimary : freedCard) += share.bytes + survey.givenBack.takeBelow(storage, key);
+    }
+}
+
+int UpdateDistributor::fileSpaceAlone(const InstallUpdate& update, const InstallFile& file,
+                                      const FileLooks& looks, Survey& survey, std::int64_t& freedPrimary,
+                                      UpdateNeed& need) {
+    const std::int32_t c = file.updateFlag();
+    const std::int64_t s = file.fileSize();
+    const Presence& primary = looks.on[0];
+    if (primary.exists) {
+        if (c == updateFlagReplaceExisting)
+            need.slack += clusterSlackOf(s);
+        if (takesCopiesAway(c))
+            freedPrimary += giveBack(update, file, 0, survey);
+        else if (c == updateFlagCreateOnly)
+            need.onPrimary -= s;
+        return 0;
+    }
+    if (primary.checkFailed && rootGone(primaryPath))
+        return -1;
+    if (c == updateFlagCreateOnly)
+        need.slack += clusterSlackOf(s);
+    else if (c == updateFlagReplaceExisting)
+        need.onPrimary -= s;
+    return 0;
+}
+
+int UpdateDistributor::fileSpaceOn(int storage, const InstallUpdate& update, const InstallFile& file,
+                                   const FileLooks& looks, Survey& survey, std::int64_t& freed,
+                                   UpdateNeed& need, bool& counted) {
+    const std::int32_t c = file.updateFlag();
+    const std::int64_t s = file.fileSize();
+    const Presence& here = looks.on[storage];
+    const Presence& there = looks.on[1 - storage];
+    // The rounding allowance of a file written where it is found, or where it is missing, counts once.
+    const auto countSlack = [&need, &counted, s] {
+        if (!counted)
+            need.slack += clusterSlackOf(s);
+        counted = true;
+    };
+    if (here.exists) {
+        if (c == updateFlagReplaceExisting)
+            countSlack();
+        if (writesFile(c) || c == updateFlagRemove) {
+            freed += giveBack(update, file, storage, survey);
+        } else if (c == updateFlagCreateOnly) {
+            need.on(storage) -= s;
+        } else if (c == updateFlagReplaceExisting) {
+            const std::int64_t replaced =
+                giveBack(update, file, storage, survey, &need.replacedCopiesOn(storage));
+            need.on(storage) -= replaced;
+            need.replacedOn(storage) += replaced;
         }
-        if (card.exists) {
-            if (c == updateFlagReplaceExisting && !counted)
-                slack += clusterSlackOf(s);
-            if (writesFile(c) || c == updateFlagRemove)
-                giveBack(file, true, card, freedCard);
-            else if (c == updateFlagCreateOnly)
-                neededCard -= s;
-            else if (c == updateFlagReplaceExisting)
-                replaced(file, true, card, neededCard, need.replacedOnCard, need.replacedCopiesCard);
-        } else {
-            if (card.checkFailed && rootGone(cardPath))
+        return 0;
+    }
+    if (here.checkFailed && rootGone(storage == 0 ? primaryPath : cardPath))
+        return -1;
+    if (c == updateFlagCreateOnly)
+        countSlack();
+    else if (c == updateFlagReplaceExisting && !there.exists)
+        need.on(storage) -= s;
+    return 0;
+}
+
+int UpdateDistributor::fileSpace(InstallUpdate& update, std::size_t index, Survey& survey,
+                                 std::int64_t& freedPrimary, std::int64_t& freedCard, UpdateNeed& need) {
+    const std::vector<InstallFile>& files = update.fileList();
+    for (std::size_t j = 0; j < files.size(); ++j) {
+        const InstallFile& file = files[j];
+        const FileLooks& looks = survey.looks[index][j];
+        if (writesFile(file.updateFlag()))
+            need.slack += clusterSlackOf(file.fileSize());
+        if (cardPath.empty()) {
+            if (fileSpaceAlone(update, file, looks, survey, freedPrimary, need) != 0)
                 return -1;
-            if (c == updateFlagCreateOnly && !counted)
-                slack += clusterSlackOf(s);
-            else if (c == updateFlagReplaceExisting && !primary.exists)
-                neededCard -= s;
+        } else {
+            bool counted = false;
+            if (fileSpaceOn(0, update, file, looks, survey, freedPrimary, need, counted) != 0 ||
+                fileSpaceOn(1, update, file, looks, survey, freedCard, need, counted) != 0)
+                return -1;
         }
+        besideSpace(update, file, looks, survey, freedPrimary, freedCard);
     }
     return 0;
 }
@@ -456,6 +531,7 @@ int UpdateDistributor::measureStorages(std::int64_t& freePrimary, std::int64_t& 
         missingCard = -1;
         return primaryResult;
     }
+    m_recordRoom = pendingRecordRoom(primaryPath);
     cardMeasured = !cardPath.empty();
     if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty()) {
         missingCard = -1;
@@ -464,15 +540,17 @@ int UpdateDistributor::measureStorages(std::int64_t& freePrimary, std::int64_t& 
     return 0;
 }
 
-int UpdateDistributor::placeByLocation(const std::vector<InstallUpdate*>& updates, Placement& placement) {
+int UpdateDistributor::placeByLocation(const std::vector<InstallUpdate*>& updates, Survey& survey,
+                                       Placement& placement) {
     const bool withCard = !cardPath.empty();
-    for (InstallUpdate* update : updates) {
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        InstallUpdate* update = updates[i];
         if (!update)
             continue;
         UpdateNeed need;
         need.onPrimary = update->updateSize();
         need.onCard = update->updateSize();
-        if (fileSpace(*update, placement.freedPrimary, placement.freedCard, need) != 0) {
+        if (fileSpace(*update, i, survey, placement.freedPrimary, placement.freedCard, need) != 0) {
             StatusXml::instance().reportError(100, L"Device disconnected error!!!",
                                               exitCodeDistributorDeviceDisconnected);
             return -1;
@@ -512,17 +590,19 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     fits = false;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
-    forgetCounts();
+    creditedCopies.clear();
     std::int64_t freePrimary = 0, freeCard = 0;
     bool cardMeasured = false;
     if (measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard) != 0)
         return -1;
+    Survey survey;
+    surveyNames(updates, survey);
     Placement placement;
-    if (placeByLocation(updates, placement) != 0)
+    if (placeByLocation(updates, survey, placement) != 0)
         return -1;
 
     const std::int64_t forFilesPrimary =
-        roomForFiles(freePrimary, placement.freedPrimary, extraSpacePrimary, temporaryPrimary);
+        roomForFiles(freePrimary - m_recordRoom, placement.freedPrimary, extraSpacePrimary, temporaryPrimary);
     const std::int64_t forFilesCard =
         roomForFiles(freeCard, placement.freedCard, extraSpaceCard, temporaryCard);
     placement.placeWaiting(forFilesPrimary, creditedCopies);
@@ -551,28 +631,19 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     return 0;
 }
 
-void UpdateDistributor::freedSpace(InstallUpdate& update, std::int64_t& freedPrimary,
-                                   std::int64_t& freedCard) {
-    const auto giveBack = [this, &update](const InstallFile& file, bool onCard, std::int64_t bytes,
-                                          std::int64_t& freed) {
-        CreditedCopy copy;
-        if (!firstCount(update, file, onCard, bytes, copy))
-            return;
-        freed += bytes;
-        creditedCopies.push_back(std::move(copy));
-    };
-    for (const InstallFile& file : update.fileList()) {
-        const std::int32_t c = file.updateFlag();
-        if (!writesFile(c) && c != updateFlagRemove)
-            continue;
-        const Presence primary = lookAt(primaryPath, file.client());
-        if (primary.exists)
-            giveBack(file, false, primary.size, freedPrimary);
-        if (!cardPath.empty()) {
-            const Presence card = lookAt(cardPath, file.client());
-            if (card.exists)
-                giveBack(file, true, card.size, freedCard);
+void UpdateDistributor::freedSpace(InstallUpdate& update, std::size_t index, Survey& survey,
+                                   std::int64_t& freedPrimary, std::int64_t& freedCard) {
+    const std::vector<InstallFile>& files = update.fileList();
+    for (std::size_t j = 0; j < files.size(); ++j) {
+        const InstallFile& file = files[j];
+        const FileLooks& looks = survey.looks[index][j];
+        if (writesFile(file.updateFlag()) || file.updateFlag() == updateFlagRemove) {
+            if (looks.on[0].exists)
+                freedPrimary += giveBack(update, file, 0, survey);
+            if (!cardPath.empty() && looks.on[1].exists)
+                freedCard += giveBack(update, file, 1, survey);
         }
+        besideSpace(update, file, looks, survey, freedPrimary, freedCard);
     }
 }
 
@@ -588,21 +659,25 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     placement = -1;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
-    forgetCounts();
+    creditedCopies.clear();
 
     bool cardMeasured = false;
     const int measured = measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard);
     if (measured != 0)
         return measured;
 
+    // No storage test here: a look that fails counts as nothing there.
+    Survey survey;
+    surveyNames(updates, survey);
     std::int64_t freedPrimary = 0, freedCard = 0;
-    for (InstallUpdate* update : updates)
-        if (update)
-            freedSpace(*update, freedPrimary, freedCard);
+    for (std::size_t i = 0; i < updates.size(); ++i)
+        if (updates[i])
+            freedSpace(*updates[i], i, survey, freedPrimary, freedCard);
 
-    // What the files may take on either storage: its room, less the margin.
+    // What the files may take on either storage: its room, less the margin (and on the primary storage
+    // the room of the pending-action record).
     const std::int64_t M = spaceSafetyMargin;
-    const std::int64_t forFilesPrimary = freePrimary + freedPrimary - M;
+    const std::int64_t forFilesPrimary = freePrimary - m_recordRoom + freedPrimary - M;
     const std::int64_t forFilesCard = freeCard + freedCard - M;
     filesRoomPrimary = std::max<std::int64_t>(0, forFilesPrimary);
     filesRoomCard = cardMeasured ? std::max<std::int64_t>(0, forFilesCard) : -1;
@@ -614,7 +689,7 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
         netCard = total - freedCard;
     } else {
         placement = -1;
-        missingPrimary = M + total - freePrimary - freedPrimary;
+        missingPrimary = M + total - freePrimary - freedPrimary + m_recordRoom;
         if (freeCard != 0)
             missingCard = M + total - freeCard - freedCard;
     }

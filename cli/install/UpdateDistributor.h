@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/core/PackageEntries.h"
@@ -31,14 +30,19 @@ std::wstring deviceFileKey(const std::wstring& client);
 // ever counts less room given back.
 std::uint64_t deviceFileKeyHash(const std::wstring& client);
 
-// A copy on a storage that the room of a placement counts as given back: a file that an update removes or
-// replaces, counted once however often and however spelt the updates list it, by what its blocks take.
-// It names the update and the listing of it that counted the copy; they stay valid while the updates'
-// lists stay as the placement left them.
+// A name on a storage whose going the room of a placement counts: a file that an update removes or
+// replaces, or what stood at the beside name of a file it writes, counted with every other name of the
+// same file (RoomGivenBack.h). It names the update and the listing that counted it; they stay valid while
+// the updates' lists stay as the placement left them.
 struct CreditedCopy {
     const InstallUpdate* update = nullptr;
     const InstallFile* file = nullptr;
     bool onCard = false;
+    // The name is the beside name of `file` (besideClientPath), which goes with the removals.
+    bool beside = false;
+    // The file the name is one of (the names of one file share it) and the room that file gives back
+    // once every one of its counted names is gone.
+    std::size_t fileId = 0;
     std::int64_t bytes = 0;
 };
 
@@ -98,36 +102,55 @@ public:
     // installation counts what it writes against it.
     std::int64_t filesRoomPrimary = -1;
     std::int64_t filesRoomCard = -1;
-    // The copies the last placement counts as given back on the storages, in the order the updates list
-    // them: the installation removes none of them before it may.
+    // The names whose going the last placement counts as room given back on the storages, in the order
+    // the updates list them: the installation removes none of them before it may.
     std::vector<CreditedCopy> creditedCopies;
 
 private:
     struct UpdateNeed;
     struct PlacedSums;
     struct Placement;
+    struct FileLooks;
+    struct Survey;
     // The free bytes of both storages, once the paths are set. 0; the error of `freeSpace` when the
     // primary storage cannot be measured (both missing amounts -1); a card that cannot be measured has 0
     // bytes, a missing amount of -1 and `cardMeasured` false.
     int measureStorages(std::int64_t& freePrimary, std::int64_t& freeCard, bool& cardMeasured,
                         std::int64_t& missingPrimary, std::int64_t& missingCard);
+    // What stands under every name the updates list, and at the beside name of every file they put in
+    // place, on each storage, with what each name that goes gives back.
+    void surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey);
+    void noteBesideName(const std::wstring& client, int storage, FileLooks& looks, Survey& survey);
     // Every update's need recorded in its info and the update placed by its install location; one that
     // may go to either storage waits (beside a card). 0; -1 after the report of a storage gone or of an
     // update with no install location.
-    int placeByLocation(const std::vector<InstallUpdate*>& updates, Placement& placement);
-    int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
-                  UpdateNeed& need);
-    void freedSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard);
-    // Whether the copy of `file` found on the storage (the card when `onCard`) is still to be counted
-    // there: false when the updates listed it before, in any spelling. `copy` gets it when it is.
-    bool firstCount(const InstallUpdate& update, const InstallFile& file, bool onCard, std::int64_t bytes,
-                    CreditedCopy& copy);
-    void forgetCounts();
+    int placeByLocation(const std::vector<InstallUpdate*>& updates, Survey& survey, Placement& placement);
+    // Every file of the update, in order, against the storages (the steps below); -1 when a storage is
+    // gone.
+    int fileSpace(InstallUpdate& update, std::size_t index, Survey& survey, std::int64_t& freedPrimary,
+                  std::int64_t& freedCard, UpdateNeed& need);
+    // One file without a card: its need and what it gives back on the primary storage.
+    int fileSpaceAlone(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
+                       Survey& survey, std::int64_t& freedPrimary, UpdateNeed& need);
+    // One file with a card, against storage `storage` (0 primary, 1 card); `counted` tells whether its
+    // rounding allowance was counted on the other storage already.
+    int fileSpaceOn(int storage, const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
+                    Survey& survey, std::int64_t& freed, UpdateNeed& need, bool& counted);
+    // What stands at the beside names of a file it puts in place, on both storages, given back.
+    void besideSpace(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
+                     Survey& survey, std::int64_t& freedPrimary, std::int64_t& freedCard);
+    void freedSpace(InstallUpdate& update, std::size_t index, Survey& survey, std::int64_t& freedPrimary,
+                    std::int64_t& freedCard);
+    // What the name of `file` on storage `storage` gives back; the name is noted among the credited
+    // copies when the installation is to hold its room (into `copies`, by default creditedCopies).
+    std::int64_t giveBack(const InstallUpdate& update, const InstallFile& file, int storage, Survey& survey,
+                          std::vector<CreditedCopy>* copies = nullptr);
     void expandOnStorage(const std::wstring& root, const std::wstring& client,
                          std::vector<InstallFile>& created);
 
-    // The keys (deviceFileKeyHash) of the copies counted so far on either storage (0 primary, 1 card).
-    std::unordered_set<std::uint64_t> m_countedKeys[2];
+    // What the pending-action record will take on the primary storage while the installation runs, and
+    // does not take yet.
+    std::int64_t m_recordRoom = 0;
 };
 
 } // namespace ZorivanLorix

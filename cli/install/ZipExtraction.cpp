@@ -105,9 +105,14 @@ void removeExtractedFile(const std::string& native, const std::string& diskPath)
 }
 
 // An extracted file, opened (made or emptied) for writing raw bytes the one way files on a device are
-// opened: a FIFO or a device under the name is refused at once, never waited on. Null when it cannot be.
-std::FILE* openTarget(const std::string& diskPath) {
-    const platform::OutsideFile file = platform::openOutsideFile(diskPath, platform::OpenUse::Write);
+// opened: a FIFO or a device under the name is refused at once, never waited on. A file written beside
+// the one it replaces (`fresh`) is made anew under a name that is the program's own: whatever stands
+// there is cleared first and nothing under it is followed or written through. Null when it cannot be.
+std::FILE* openTarget(const std::string& diskPath, bool fresh = false) {
+    if (fresh)
+        platform::clearEntry(diskPath);
+    const platform::OutsideFile file =
+        platform::openOutsideFile(diskPath, fresh ? platform::OpenUse::CreateNew : platform::OpenUse::Write);
     if (!file.ok())
         return nullptr;
     std::FILE* stream = ::fdopen(file.fd, "wb");
@@ -283,13 +288,6 @@ const IndexedEntry* findPackageEntry(PackageArchive& held, const std::wstring& e
     return nullptr;
 }
 
-// The archive opened and the entry of the texts found in it; null after the failure's report.
-const IndexedEntry* openPackageEntry(const EntryTexts& texts, PackageArchive& held) {
-    if (!openPackageArchive(texts.archive, held))
-        return nullptr;
-    return findPackageEntry(held, texts.entry, texts.full);
-}
-
 // Where one entry goes: its destination folder, checked for this run already or now, and the target's
 // forms below it.
 struct EntryTarget {
@@ -334,16 +332,6 @@ bool EntryTarget::confirmFolder(PackageArchive& held) {
     return true;
 }
 
-// The name a file is written under beside `path`, in its folder: its own name with the suffix, or the
-// suffix alone where that would pass the longest name a file system keeps (255 bytes, which in UTF-8 is
-// never more than the 255 characters of a FAT long name).
-std::wstring besideName(const std::wstring& path) {
-    const std::size_t slash = path.rfind(L'/');
-    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring name = path.substr(nameStart) + kBesideSuffix;
-    return path.substr(0, nameStart) + (toUtf8(name).size() <= 255 ? name : std::wstring(kBesideSuffix));
-}
-
 void EntryTarget::writeTo(const std::wstring& written) {
     writtenPath = written;
     const PlaceBelow place = placeBelow(folder, writtenPath, !checkedBefore);
@@ -378,7 +366,7 @@ bool locateTarget(const EntryTexts& texts, bool beside, PackageArchive& held, En
         held.close();
         return false;
     }
-    target.writeTo(beside ? besideName(texts.path) : texts.path);
+    target.writeTo(beside ? besideClientPath(texts.path) : texts.path);
     if (!target.nativeTarget.empty())
         return true;
     held.close();
@@ -387,6 +375,33 @@ bool locateTarget(const EntryTexts& texts, bool beside, PackageArchive& held, En
     else
         reportInvalidInformation(texts.archive, texts.entry, texts.folder, texts.path);
     return false;
+}
+
+// One requested entry at hand for one call: its texts, the archive it is read from (the run's, held open,
+// or the call's own) with the entry made current, and what the index read of it.
+struct EntryAtHand {
+    explicit EntryAtHand(InstallRun* run) : scope(run) {}
+
+    EntryTexts texts;
+    CallScope scope;
+    const IndexedEntry* entry = nullptr;
+};
+
+// The one way an entry of a package is opened: the request's texts taken, its archive opened and the entry
+// found there; for an extraction (`target` given) its target is located in between, so that a destination
+// folder that is gone is told before an entry that is missing. False after the failure's report; the
+// texts are set once they were taken.
+bool openRequestedEntry(const PackageEntryRequest& request, EntryAtHand& opened, EntryTarget* target) {
+    if (!takeTexts(request, opened.texts))
+        return false;
+    const EntryTexts& texts = opened.texts;
+    PackageArchive& archive = opened.scope.archive;
+    if (!openPackageArchive(texts.archive, archive) ||
+        (target && !locateTarget(texts, request.checks.beside, archive, *target)))
+        return false;
+    // The index read the entry's header when it was built: its date and whether it is a folder.
+    opened.entry = findPackageEntry(archive, texts.entry, texts.full);
+    return opened.entry != nullptr;
 }
 
 // What the index tells of an entry: its stored date, whether it is a folder, its archive's size and what
@@ -436,16 +451,17 @@ struct EntryOutcome {
 // `out` is null when the device gives no file there. False after the report when the folder, checked
 // afresh, is gone.
 bool openEntryFile(EntryTarget& target, PackageArchive& held, std::FILE*& out) {
-    out = openTarget(target.diskTarget);
+    const bool fresh = target.besideDestination();
+    out = openTarget(target.diskTarget, fresh);
     if (!out) {
         const std::string triedTarget = target.nativeTarget;
         if (!target.confirmFolder(held))
             return false;
         if (target.nativeTarget != triedTarget) // the storage is mounted elsewhere now
-            out = openTarget(target.diskTarget);
+            out = openTarget(target.diskTarget, fresh);
         if (!out) {
             makeDirectoryPath(parentOfDiskPath(target.diskTarget));
-            out = openTarget(target.diskTarget);
+            out = openTarget(target.diskTarget, fresh);
         }
     }
     // The chunks are written as they come: a stream buffer would only split them.
@@ -653,24 +669,29 @@ std::wstring writeEntry(CallScope& scope, const EntryTexts& texts, EntryTarget& 
 ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* run,
                               ProgressObserver* observer) {
     ExtractedEntry result;
-    EntryTexts texts;
-    if (!takeTexts(request, texts))
-        return result;
-    result.entry = texts.entry;
-    result.path = texts.path;
-    CallScope scope(run);
-    if (!openPackageArchive(texts.archive, scope.archive))
-        return result;
+    EntryAtHand opened(run);
     EntryTarget target;
-    if (!locateTarget(texts, request.checks.beside, scope.archive, target))
-        return result;
-    // The index read the entry's header when it was built: its date and whether it is a folder.
-    const IndexedEntry* indexed = findPackageEntry(scope.archive, texts.entry, texts.full);
-    if (!indexed)
-        return result;
-    result.written =
-        writeEntry(scope, texts, target, figuresOf(*indexed, request.checks), observer, result.wroteFile);
+    const bool found = openRequestedEntry(request, opened, &target);
+    result.entry = opened.texts.entry;
+    result.path = opened.texts.path;
+    if (found)
+        result.written = writeEntry(opened.scope, opened.texts, target,
+                                    figuresOf(*opened.entry, request.checks), observer, result.wroteFile);
     return result;
+}
+
+std::wstring besideClientPath(const std::wstring& client) {
+    // Its own name with the suffix, or the suffix alone where that would pass the longest name a file
+    // system keeps (255 bytes, which in UTF-8 is never more than the 255 characters of a FAT long name).
+    const std::wstring path = clientPathForm(client);
+    const std::size_t slash = path.rfind(L'/');
+    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring name = path.substr(nameStart) + besideFileSuffix;
+    return path.substr(0, nameStart) + (toUtf8(name).size() <= 255 ? name : std::wstring(besideFileSuffix));
+}
+
+bool clearBesideName(const std::wstring& root, const std::wstring& client) {
+    return platform::clearEntry(toDiskName(joinDevicePath(root, besideClientPath(client))));
 }
 
 void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {
@@ -745,15 +766,12 @@ bool readWhole(unzFile zip, const EntryFigures& figures, const std::wstring& pat
 } // namespace
 
 bool readPackageEntry(const PackageEntryRequest& request, const EntryBytes& take, InstallRun* run) {
-    EntryTexts texts;
-    if (!takeTexts(request, texts))
+    EntryAtHand opened(run);
+    // A folder entry would make a folder: no file to compare.
+    if (!openRequestedEntry(request, opened, nullptr) || opened.entry->folder)
         return false;
-    CallScope scope(run);
-    const IndexedEntry* indexed = openPackageEntry(texts, scope.archive);
-    if (!indexed)
-        return false;
-    if (indexed->folder) // it would make a folder, no file to compare
-        return false;
+    const EntryTexts& texts = opened.texts;
+    CallScope& scope = opened.scope;
     const Values fileValues = {{fileKey, texts.full}, {fileNameKey, texts.full}};
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMemoryCopyBufferSize]);
     const int exitCode = !buffer ? exitCodeExtractNoBuffer
@@ -770,14 +788,12 @@ bool readPackageEntry(const PackageEntryRequest& request, const EntryBytes& take
 }
 
 bool checkPackageEntry(const PackageEntryRequest& request, InstallRun* run) {
-    EntryTexts texts;
-    if (!takeTexts(request, texts))
+    EntryAtHand opened(run);
+    if (!openRequestedEntry(request, opened, nullptr))
         return false;
-    CallScope scope(run);
-    const IndexedEntry* indexed = openPackageEntry(texts, scope.archive);
-    if (!indexed)
-        return false;
-    const EntryFigures figures = figuresOf(*indexed, request.checks);
+    const EntryTexts& texts = opened.texts;
+    CallScope& scope = opened.scope;
+    const EntryFigures figures = figuresOf(*opened.entry, request.checks);
     if (!figures.folder && !readWhole(scope.archive.zip(), figures, texts.path)) {
         logLine(L"The entry is not whole: " + texts.path);
         reportDamagedEntry(texts.folder, texts.path);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -180,9 +181,11 @@ TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
     struct stat old {};
     ASSERT_EQ(::stat((device + "/" + map).c_str(), &old), 0);
     // The room the check finds for the new map once the old one is counted as given back, but not for both
-    // copies at once: the margin, the new map and its rounding allowance, less the old map's blocks.
+    // copies at once: the margin, the new map and its rounding allowance, less what the old map gives back
+    // (the smaller of its size and its blocks).
     constexpr std::int64_t M = 10485760;
-    const std::string nearlyFull = std::to_string(M + updateSize + 32768 - old.st_blocks * 512);
+    const std::int64_t givenBack = std::min<std::int64_t>(old.st_size, old.st_blocks * 512);
+    const std::string nearlyFull = std::to_string(M + updateSize + 32768 - givenBack);
     const struct {
         const char* name;
         std::optional<packagetest::EntryDamage> damage;

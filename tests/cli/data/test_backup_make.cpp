@@ -109,6 +109,34 @@ TEST_F(BackupMakeTest, CopiesBothStoragesAndDescribesThem) {
     EXPECT_EQ(identity["creationdate"].size(), 10u);
 }
 
+// A backup carries the user's files, not the program's own: what an installation or a copy cut off left
+// beside the file it was writing (in any letter case, as the device's file system names it), and the
+// pending-action record at the primary storage's root. A file of the record's name elsewhere is the
+// user's.
+TEST_F(BackupMakeTest, TheProgramsOwnFilesOnTheDeviceAreNotBackedUp) {
+    fillDevice();
+    writeText(internal / "ZORIVAN" / "MAP" / "europe.map.lorix-new", std::string(2600000, 'p'));
+    writeText(internal / "ZORIVAN" / "POI.LORIX-NEW", "an upper-case beside copy");
+    writeText(internal / "ZORIVAN" / "contacts.txt.12345678.lorixpart", "a copy in progress");
+    writeText(internal / "lorix-action.xml", "<pendingAction>install</pendingAction>");
+    writeText(internal / "ZORIVAN" / "lorix-action.xml", "the user's own");
+    writeText(card / "lorix-action.xml", "the user's own too");
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    EXPECT_EQ(storedPaths("Mine"), (std::vector<std::string>{
+                                       "storage_for_software\\.DeviceConfigurationBackupFile\\version_bkp",
+                                       "storage_for_software\\ZORIVAN\\MAP\\europe.map",
+                                       "storage_for_software\\ZORIVAN\\lorix-action.xml",
+                                       "storage_for_software\\ZORIVAN\\version.xml",
+                                       "storage_for_software\\a.txt",
+                                       "storage_for_software\\empty.dat",
+                                       "storage_for_content\\Music\\song.mp3",
+                                       "storage_for_content\\lorix-action.xml",
+                                   }));
+    EXPECT_FALSE(fs::exists(backupRoot / "Mine" / "storage_for_software" / "lorix-action.xml"));
+    EXPECT_FALSE(fs::exists(backupRoot / "Mine" / "storage_for_software" / "ZORIVAN" / "MAP" /
+                            "europe.map.lorix-new"));
+}
+
 // The backup folder is held to its root as a device is: a folder of the backup being written, swapped
 // for a link to a folder of the victim's right after the check of a file or folder the backup makes
 // there, gets nothing, and the backup fails.

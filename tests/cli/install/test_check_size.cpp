@@ -2,13 +2,17 @@
 // decision, the one-storage placement and the errors. Each expected figure is written as the arithmetic
 // that gives it (M the 10 MB margin; a 1000-byte file brings 32768 - 1000 bytes of rounding allowance).
 
+#include <functional>
+
 #include "cli/core/WorkFolders.h"
 #include "cli/install/SpaceCheck.h"
+#include "cli/install/UpdateDistributor.h"
 #include "tests/cli/install/test_distribution_support.h"
 
 namespace installtest {
 namespace {
 
+using ZorivanLorix::clusterSlackOf;
 using ZorivanLorix::CommandRecord;
 
 struct PackageSpec {
@@ -274,6 +278,121 @@ TEST_F(CheckSizeTest, Verdicts) {
     EXPECT_TRUE(logged("START CHECKING IF MOVE MAP CAN BE APPLY"));
     EXPECT_TRUE(logged("MOVE MAP CAN BE PERFORM. MAP: E:\\ZORIVAN\\map\\old.map"));
     EXPECT_TRUE(logged("MOVE MAP DOES NOT APPLY"));
+}
+
+// What a removal or a replacement is credited with, as the figures the GUI is shown tell it: what taking
+// the name away really frees. A link frees its own blocks, never what it leads to; a file frees its room
+// once, however many of its names go, and nothing while a name it has elsewhere stays; an ordinary file
+// frees its size (not the rest of its last block); what stands at the beside name of a file the package
+// writes is the program's own and goes, counted the same way.
+TEST_F(CheckSizeTest, ARemovalOrReplacementIsCreditedWithWhatItFrees) {
+    struct Listed {
+        int flag;
+        std::int64_t size;
+        std::string client;
+    };
+    const fs::path big = device / "ZORIVAN/big.bin";
+    const fs::path beside = device / "ZORIVAN/new.bin.lorix-new";
+    const auto bigFile = [&](std::size_t size) { put('E', "ZORIVAN/big.bin", size, 'b'); };
+    const auto secondName = [&](const fs::path& name) {
+        fs::create_directories(name.parent_path());
+        fs::create_hard_link(big, name);
+    };
+    std::vector<Listed> fortyNames;
+    for (int i = 0; i < 40; ++i)
+        fortyNames.push_back(
+            {4, 0, i == 0 ? "ZORIVAN/big.bin" : "ZORIVAN/big-" + std::to_string(i) + ".bin"});
+    const struct Row {
+        const char* what;
+        std::function<void()> plant;
+        std::vector<Listed> listed; // besides ZORIVAN/new.bin, written
+        std::function<std::int64_t()> credited;
+    } rows[] = {
+        {"a second name of a big file removed",
+         [&] {
+             bigFile(2000000);
+             secondName(device / "ZORIVAN/link.bin");
+         },
+         {{4, 0, "ZORIVAN/link.bin"}},
+         [] { return 0; }},
+        {"a link to a big file removed",
+         [&] {
+             bigFile(2000000);
+             fs::create_symlink("big.bin", device / "ZORIVAN/link.bin");
+         },
+         {{4, 0, "ZORIVAN/link.bin"}},
+         [&] { return blocksOf(device / "ZORIVAN/link.bin"); }},
+        {"a file of 40 names, each removed once",
+         [&] {
+             bigFile(2000000);
+             for (int i = 1; i < 40; ++i)
+                 secondName(device / ("ZORIVAN/big-" + std::to_string(i) + ".bin"));
+         },
+         fortyNames, [] { return 2000000; }},
+        {"a replaced file with a second name elsewhere",
+         [&] {
+             bigFile(2000000);
+             secondName(device / "Backup/big.bin");
+         },
+         {{0, 2000000, "ZORIVAN/big.bin"}},
+         [] { return 0; }},
+        {"a replaced file of 1,000,000 bytes",
+         [&] { bigFile(1000000); },
+         {{0, 1000000, "ZORIVAN/big.bin"}},
+         [] { return 1000000; }},
+        {"a copy of 2.6 MB left at the beside name",
+         [&] { writeFile(beside, std::string(2600000, 'p')); },
+         {},
+         [] { return 2600000; }},
+        {"a second name of a big file at the beside name",
+         [&] {
+             bigFile(2000000);
+             secondName(beside);
+         },
+         {},
+         [] { return 0; }},
+        {"a folder at the beside name",
+         [&] { writeFile(beside / "inside.bin", std::string(1000000, 'i')); },
+         {},
+         [&] { return blocksOf(beside) + 1000000; }},
+    };
+    const std::int64_t written = 5000000;
+    const std::int64_t free = 50000000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::error_code ignored;
+        fs::remove_all(device / "ZORIVAN", ignored);
+        fs::remove_all(device / "Backup", ignored);
+        row.plant();
+        std::vector<Listed> files = {{0, written, "ZORIVAN/new.bin"}};
+        files.insert(files.end(), row.listed.begin(), row.listed.end());
+        std::string text = "<install version=\"1\"><update install_location=\"storage_for_software\"";
+        std::int64_t updateSize = 0, slack = 0;
+        std::string listing;
+        for (const Listed& file : files) {
+            listing += "<file file_size=\"" + std::to_string(file.size) +
+                       "\"><local>x</local><client updateflag=\"" + std::to_string(file.flag) + "\">" +
+                       file.client + "</client></file>";
+            if (file.flag == 0) {
+                updateSize += file.size;
+                slack += clusterSlackOf(file.size);
+            }
+        }
+        text += " update_size=\"" + std::to_string(updateSize) +
+                "\"><company>Z</company><name>N</name><version>1</version>" + listing + "</update></install>";
+        CommandRecord r = record({}, false);
+        r.packages.emplace_back();
+        r.packages.back().content.fileSize = 1000;
+        r.packages.back().installXml = std::make_shared<ZorivanLorix::InstallXml>();
+        ASSERT_EQ(r.packages.back().installXml->load(wide(text)), 0);
+        simulate(free, -1);
+        clearStatus();
+        ASSERT_TRUE(ZorivanLorix::runSpaceCheck(r));
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.exitCode(), "1159");
+        EXPECT_EQ(value(status, "availableSpacePostInstSoftwareStorage"),
+                  std::to_string(free - (updateSize + slack - row.credited())));
+    }
 }
 
 TEST(CheckSizeExitCode, FromTheMissingAmounts) {

@@ -1,7 +1,7 @@
 // The distributor: where each update goes and the space figures, with free space from the simulation
 // file. Every expected figure is written as the arithmetic that gives it (M is the 10 MB margin; a file
 // of s bytes brings 32768 - s % 32768 bytes of rounding allowance; a file on the device of s bytes gives
-// back what its blocks take, allocated(s)).
+// back the smaller of its size and what its blocks take, givenBack(s)).
 
 #include <algorithm>
 #include <set>
@@ -204,7 +204,7 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          "P"},
         {"code 3 without a card: the existing file's blocks come back, a missing one lowers the need",
          false,
-         M + (8000 - 2000) + (32768 - 8000) - allocated(5000),
+         M + (8000 - 2000) + (32768 - 8000) - givenBack(5000),
          -1,
          0,
          0,
@@ -213,12 +213,12 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          true,
          kUntouched,
          kUntouched,
-         (8000 - 2000) + (32768 - 8000) - allocated(5000),
+         (8000 - 2000) + (32768 - 8000) - givenBack(5000),
          0,
          "P"},
         {"code 3 with a card: the primary need drops by the existing file's blocks",
          true,
-         M + (8000 - allocated(5000)) + (32768 - 8000),
+         M + (8000 - givenBack(5000)) + (32768 - 8000),
          50000000,
          0,
          0,
@@ -227,12 +227,12 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          true,
          kUntouched,
          kUntouched,
-         (8000 - allocated(5000)) + (32768 - 8000),
+         (8000 - givenBack(5000)) + (32768 - 8000),
          0,
          "P"},
         {"code 4 gives room back; one that another update writes (other case and slash) is dropped",
          false,
-         M + 3000 + (32768 - 3000) - allocated(7000) - 1,
+         M + 3000 + (32768 - 3000) - givenBack(7000) - 1,
          -1,
          0,
          0,
@@ -242,7 +242,7 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          false,
          1,
          0,
-         3000 + (32768 - 3000) - allocated(7000),
+         3000 + (32768 - 3000) - givenBack(7000),
          0,
          "PP"},
     };
@@ -328,7 +328,7 @@ TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
          {{'E', "ZORIVAN/r.bin", 2000000}},
          {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
          true,
-         100000 + allocated(2000000),
+         100000 + givenBack(2000000),
          cardFree - M},
         {"a replacement without a card: the copy it replaces is room given back",
          false,
@@ -338,7 +338,7 @@ TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
          {{'E', "ZORIVAN/r.bin", 2000000}},
          {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
          true,
-         100000 + allocated(2000000),
+         100000 + givenBack(2000000),
          -1},
         {"less free than the margin",
          false,
@@ -420,7 +420,7 @@ TEST_F(DistributionTest, ACopyGivesBackItsBlocksOnce) {
             put('E', client, 300000);
         if (c.sparse)
             fs::resize_file(device / c.present.front(), 20 * 1024 * 1024);
-        const std::int64_t givenBack = blocksOf(device / c.present.front());
+        const std::int64_t givenBack = givenBackBy(device / c.present.front());
         std::vector<FileSpec> files = {{0, written, "ZORIVAN/new.map"}};
         files.insert(files.end(), c.listed.begin(), c.listed.end());
         // Every written file brings its rounding allowance (code 3 too: its copy is there).
@@ -512,7 +512,7 @@ TEST_F(DistributionTest, ExpandedRemovalsGiveTheirRoomBack) {
     put('E', "ZORIVAN/Old/a.bin", 4000);
     put('E', "ZORIVAN/Old/Sub/c.bin", 6000);
     // Need: M + 0 (update size) - the blocks of both freed: fits in exactly that less than M free bytes.
-    const std::int64_t freed = allocated(4000) + allocated(6000);
+    const std::int64_t freed = givenBack(4000) + givenBack(6000);
     simulate(M - freed, -1);
     updates = {makeUpdate({"software", 0, {{8, 0, "ZORIVAN/Old"}}})};
     UpdateDistributor distributor;
@@ -603,14 +603,14 @@ TEST_F(DistributionTest, EverythingOnOneStorage) {
          kUntouched},
         {"a replaced file's room counts",
          true,
-         M + 1000000 - allocated(4000),
+         M + 1000000 - givenBack(4000),
          0,
          {{'E', "ZORIVAN/big.bin", 4000}},
          1000000,
          0,
          kUntouched,
          kUntouched,
-         1000000 - allocated(4000),
+         1000000 - givenBack(4000),
          kUntouched},
         {"the card when the primary storage is short",
          true,

@@ -4,6 +4,7 @@
 // the simulation file, a temp folder with its own free space, the back-end log switched on, and install
 // updates built in code.
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -111,18 +112,22 @@ protected:
         writeFile((storage == 'E' ? device : card) / client, std::string(size, fill));
     }
 
-    // What a file takes on the test's file system (its blocks, st_blocks x 512): the room its removal
-    // gives back.
+    // What a file takes on the test's file system (its blocks, st_blocks x 512).
     static std::int64_t blocksOf(const fs::path& file) {
         struct stat info {};
-        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(::lstat(file.c_str(), &info), 0);
         return static_cast<std::int64_t>(info.st_blocks) * 512;
     }
+    // What removing a file gives back: the smaller of its size and its blocks (a sparse file takes less
+    // than its size).
+    static std::int64_t givenBackBy(const fs::path& file) {
+        return std::min<std::int64_t>(static_cast<std::int64_t>(fs::file_size(file)), blocksOf(file));
+    }
     // The same for a file of `size` bytes written by put.
-    std::int64_t allocated(std::size_t size) {
+    std::int64_t givenBack(std::size_t size) {
         const fs::path sample = root / "allocation-sample";
         writeFile(sample, std::string(size, 'x'));
-        const std::int64_t bytes = blocksOf(sample);
+        const std::int64_t bytes = givenBackBy(sample);
         fs::remove(sample);
         return bytes;
     }

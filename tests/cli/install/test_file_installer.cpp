@@ -53,7 +53,7 @@ protected:
         for (const auto& [client, bytes] : credited)
             for (const ZorivanLorix::InstallFile& file : update.fileList())
                 if (file.client() == wide(client))
-                    copies.push_back({&update, &file, false, bytes});
+                    copies.push_back({&update, &file, false, false, copies.size(), bytes});
         const std::wstring packagePath = wide(package.string());
         installer.holdReplacedCopies(copies, {{&update, packagePath, L"E:", L"F:"}}, L"E:", L"F:");
         return installer.install(update, packagePath, L"E:", L"E:", L"F:", nullptr);
@@ -278,7 +278,7 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
                 SCOPED_TRACE(std::string(kind.name) + ", code " + std::to_string(flag) +
                              (nearlyFull ? ", nearly full" : ", roomy"));
                 put('E', client, old.size(), 'o');
-                const std::int64_t oldBytes = allocated(old.size());
+                const std::int64_t oldBytes = givenBack(old.size());
                 clearStatus();
                 ZorivanLorix::InstallRun run;
                 // The check counted the old copy as given back: with it still there, the room holds the new
@@ -323,7 +323,7 @@ TEST_F(FileInstallerTest, RoomNeededBeforeItsReplacementComesIsTakenOnlyFromAWho
     ASSERT_TRUE(writeZip(packages / "good.zip", {{"added.poi", added}, {"map.map", fresh}}));
     ASSERT_TRUE(writeDamagedZip(packages / "damaged.zip", "map.map", fresh, EntryDamage::checksum,
                                 {{"added.poi", added}}));
-    const std::int64_t oldBytes = allocated(old.size());
+    const std::int64_t oldBytes = givenBack(old.size());
     for (const bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "the later entry whole" : "the later entry damaged");
         std::error_code ignored;

@@ -3,6 +3,7 @@
 
 #include "InstallJobTestSupport.h"
 
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 
@@ -131,6 +132,70 @@ TEST_F(InstallPackageJobTest, ReplacedAndRemovedFilesGoFromBothStorages) {
     EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/gone.poi"));
     EXPECT_FALSE(fs::exists(card / "ZORIVAN/POI/gone.poi"));
     EXPECT_EQ(readFile(device / "ZORIVAN/POI/kept.poi"), "only created when missing");
+}
+
+// The beside name of a file the installation puts in place is the program's own: whatever stands there
+// (what a run cut off left, a link or second name of another device file, a link that leads nowhere, a
+// folder, a FIFO, a link put there the moment the copy is made) goes before the file is written, its room
+// counts, and nothing is ever written through it, whether the storage holds both copies (the new one
+// written beside the old and renamed over it) or only one (the old one goes once the entry is read whole).
+TEST_F(InstallPackageJobTest, WhateverStandsAtTheBesideNameGoesAndNothingIsWrittenThroughIt) {
+    const std::string fresh = noise(300000, 6);
+    const std::string old(300000, 'o');
+    const std::string others = "the user's other file";
+    const fs::path map = device / "ZORIVAN/MAP/europe.map";
+    const fs::path beside = device / "ZORIVAN/MAP/europe.map.lorix-new";
+    const fs::path other = device / "ZORIVAN/other.bin";
+    const struct Planted {
+        const char* what;
+        std::function<void()> plant; // nothing: a link put there as the copy is made
+        std::int64_t givesBack;
+    } planted[] = {
+        {"a copy of 2.6 MB a run cut off left", [&] { writeFile(beside, noise(2600000, 7)); }, 2600000},
+        {"a link to another device file", [&] { fs::create_symlink("../other.bin", beside); }, 0},
+        {"another device file's second name", [&] { fs::create_hard_link(other, beside); }, 0},
+        {"a link that leads nowhere", [&] { fs::create_symlink("nowhere.bin", beside); }, 0},
+        {"a folder", [&] { writeFile(beside / "inside.bin", "inside"); }, 0},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(beside.c_str(), 0644), 0); }, 0},
+        {"a link put there as the copy is made", nullptr, 0},
+    };
+    UpdateSpec update;
+    update.name = "Europe";
+    update.files = {{"ZORIVAN/MAP/europe.map", "europe.map", 0, fresh, md5Of(fresh)}};
+    for (const bool roomy : {true, false}) {
+        for (const Planted& row : planted) {
+            SCOPED_TRACE(std::string(row.what) + (roomy ? ", room for both copies" : ", room for one"));
+            fs::remove_all(device / "ZORIVAN/MAP");
+            writeFile(map, old);
+            writeFile(other, others);
+            if (row.plant)
+                row.plant();
+            // One copy: the margin and the new map with its rounding allowance, less what the old map and
+            // what stands beside it give back.
+            const std::int64_t oneCopy =
+                10485760 + 300000 + (32768 - 300000 % 32768) - 300000 - row.givesBack;
+            writeSimulation(roomy ? "1000000000" : std::to_string(oneCopy), "", "");
+            bool besideMade = false;
+            platform::setEntryCheckedHook([&](platform::EntryChange change, const std::string& native) {
+                if (change != platform::EntryChange::File || fs::path(native).filename() != beside.filename())
+                    return;
+                if (!row.plant && !besideMade)
+                    fs::create_symlink("../other.bin", native);
+                besideMade = true;
+            });
+            clearStatus();
+            const int result = runJob(record({localPackage("p.zip", {update})}, false));
+            platform::setEntryCheckedHook(nullptr);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(lastStatus().exitCode(), "1010");
+            EXPECT_TRUE(readFile(map) == fresh);
+            EXPECT_EQ(besideMade, roomy);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other)));
+            EXPECT_EQ(fs::hard_link_count(other), 1u);
+            EXPECT_EQ(readFile(other), others);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
+        }
+    }
 }
 
 TEST_F(InstallPackageJobTest, InitRefusesStoragesItCannotWriteAndInvalidDescriptions) {
