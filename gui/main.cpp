@@ -20,16 +20,25 @@ using namespace ZorivanLorix;
 
 namespace {
 QtMessageHandler qtMessages = nullptr;
+// The manager from its making until the event loops are over: what ends the back end's run when the
+// display goes.
+UserInteractionManager* runningManager = nullptr;
 
 // When the display goes (the X server dies), Qt's display connection warns that it broke and ends the
 // process with exit code 1 at once: no step of the program's own end comes, and the static teardown that
 // exit runs, with the program's threads still at work, can crash it. The warning is the last moment the
-// program has: there the log is finished, and the process ends as a critical error ends it.
+// program has: there the program ends as a signal ends it, as far as it can without a display (the back
+// end's run asked to stop, then ended; the segment removed), the log is finished, and the process ends as
+// a critical error ends it.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     qtMessages(type, context, text);
     const QCoreApplication* application = QCoreApplication::instance();
     if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")) && application &&
         QThread::currentThread() == application->thread()) {
+        // A warning of this end's own steps goes out as any other.
+        qInstallMessageHandler(qtMessages);
+        if (runningManager)
+            runningManager->endWithoutDisplay();
         GuiLogger::finishProcessLog();
         std::fflush(nullptr);
         std::_Exit(1);
@@ -58,9 +67,10 @@ int main(int argc, char** argv) {
     QDir::setCurrent(programFolder());
     // The end of the desktop session, a hang-up, Ctrl+C: the program ends through its normal end below.
     EndSignals endSignals;
-    // The loss of the display ends the process from inside Qt (exit code 1), past every step below: the
-    // log is finished on the way out all the same, at Qt's warning, else (a warning worded otherwise) as
-    // the process's last steps run. The logger is made first, so that it is still there then.
+    // The loss of the display ends the process from inside Qt (exit code 1), past every step below: at
+    // Qt's warning the program ends as a signal ends it, as far as it can without a display (onQtMessage);
+    // the log is finished on the way out all the same, else (a warning worded otherwise) as the process's
+    // last steps run. The logger is made first, so that it is still there then.
     GuiLogger::instance();
     qtMessages = qInstallMessageHandler(onQtMessage);
     std::atexit([] { GuiLogger::finishProcessLog(); });
@@ -88,12 +98,14 @@ int main(int argc, char** argv) {
     UserInteractionManager* manager =
         UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
     QObject::connect(&endSignals, &EndSignals::endRequested, manager, &UserInteractionManager::endOnSignal);
+    runningManager = manager;
     int exitCode = 0;
     if (manager->init())
         exitCode = application->exec();
 
     // The end is under way: a signal that comes now is dropped, never cuts it short.
     endSignals.stopTelling();
+    runningManager = nullptr;
     UserInteractionManager::destroy();
     // The window and what else the manager scheduled for deletion go before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <boost/interprocess/exceptions.hpp>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -74,6 +75,14 @@ bool Command::isBackendBusy() {
 void Command::killRunningBackend() {
     if (backendBusy && lastStarted)
         lastStarted->killProcess_slot();
+}
+
+bool Command::waitForRunningBackend(int timeoutMs) {
+    if (!backendBusy || !lastStarted || !lastStarted->m_process)
+        return true;
+    QProcess* process = lastStarted->m_process;
+    const QSignalBlocker untold(process);
+    return process->state() == QProcess::NotRunning || process->waitForFinished(timeoutMs);
 }
 
 bool Command::execute() {

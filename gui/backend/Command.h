@@ -36,6 +36,10 @@ public:
     // Ends the back end that runs now at once, as the download watchdog's kill does (for the program's
     // end on a signal, once the run asked to stop has not).
     static void killRunningBackend();
+    // Waits at most `timeoutMs` for the process of the back end that runs now to end, without an event
+    // loop, for an end that can run none (the display gone); true when it has ended or none runs. Its
+    // end is not told to anyone: whoever would hear of it works on windows, and the program ends anyway.
+    static bool waitForRunningBackend(int timeoutMs);
 
     virtual void fillCommandElement() = 0;
     virtual void createProcess();

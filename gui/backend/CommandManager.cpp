@@ -101,6 +101,9 @@ bool CommandManager::init(IDeviceManager* deviceManager, IStatusProgress* progre
     for (Command* command : forwarded)
         connect(command, &Command::commandExecution_finished, this,
                 &CommandManager::commandExecutionFinished);
+    tellRunEnds(m_getKmlFiles);
+    for (Command* command : forwarded)
+        tellRunEnds(command);
     connect(m_checkSize, &CheckSizeCommand::showWelcomeWidget_signal, this,
             &CommandManager::showWelcomeWidget_signal);
     return static_cast<bool>(connect(m_checkSize, &CheckSizeCommand::enableAllButtons_signal, this,
@@ -196,6 +199,10 @@ void CommandManager::beginRequest(const QString& commandName) {
     m_lastCommandOk = true;
 }
 
+void CommandManager::tellRunEnds(Command* command) {
+    connect(command, &Command::commandExecution_finished, this, &CommandManager::backendRunFinished);
+}
+
 void CommandManager::wireKillRequest(Command* command) {
     // A refused request must leave the kill request with the run that goes on.
     if (!m_progress || Command::isBackendBusy())
@@ -218,6 +225,7 @@ bool CommandManager::getInfo(bool computeMapsInfo) {
         m_getInfo = makeCommand<GetInfoCommand>();
         connect(m_getInfo, &Command::commandExecution_finished, this,
                 &CommandManager::getInfo_CommandExecutionFinished);
+        tellRunEnds(m_getInfo);
     }
     beginRequest(QStringLiteral("GET_INFO"));
     return m_getInfo->getInfo(computeMapsInfo);
@@ -232,6 +240,7 @@ bool CommandManager::uploadFiles(QString uploadUrl) {
         m_uploadFiles = makeCommand<UploadFilesCommand>();
         connect(m_uploadFiles, &Command::commandExecution_finished, this,
                 &CommandManager::uploadFiles_CommandExecutionFinished);
+        tellRunEnds(m_uploadFiles);
     }
     beginRequest(QStringLiteral("UPLOAD_FILES"));
     return m_uploadFiles->on_uploadFiles(uploadUrl);

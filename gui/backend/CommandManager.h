@@ -109,6 +109,9 @@ Q_SIGNALS:
     void commandExecutionFinished();
     void showWelcomeWidget_signal();
     void enableAllButtons_signal();
+    // Once at the end of every back-end run, whichever command ran it and however it ended, after that
+    // command's own finish signal above: for whoever waits for the back end, not for one command.
+    void backendRunFinished();
 
 private:
     // Refused false, the name set, success presumed.
@@ -116,6 +119,8 @@ private:
     // Points the monitor's kill request at this command only (install and restore runs).
     void wireKillRequest(Command* command);
     template <class T> T* makeCommand();
+    // The command's end of a run also as backendRunFinished (connected after its own finish signal).
+    void tellRunEnds(Command* command);
 
     IDeviceManager* m_deviceManager = nullptr;
     IStatusProgress* m_progress = nullptr;

@@ -463,7 +463,10 @@ void StatusProgress::abortOperation() {
     m_waitView->raiseView();
     m_waitView->showView();
     m_keepWaitView = true;
+    requestAbort();
+}
 
+void StatusProgress::requestAbort() {
     const QString source =
         m_settings->getPathSettings().templateFolder + QStringLiteral("/") + kAbortTemplateName;
     QFile templateFile(source);

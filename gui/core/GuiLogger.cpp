@@ -125,6 +125,7 @@ void GuiLogger::finish(int timeoutMs) {
     m_finished = true;
     addEntry(QStringLiteral("Log file end!"));
     m_writer->finish(timeoutMs);
+    completeBackendLog();
     m_guiLogPath.clear();
     m_backendLogPath.clear();
     m_loggingOn = false;
@@ -206,9 +207,40 @@ bool GuiLogger::claimFileNames(const QString& folder, const GeneralSettingsRecor
         m_guiLogPath = guiLog;
         // A back-end log that cannot be made leaves the back end without one (and the name to nobody).
         m_backendLogPath = made == NewFile::Made ? backendLog : QString();
+        m_backendRootName = general.backendBaseName;
         return true;
     }
     return false;
+}
+
+// The back end's file is made empty for a back end to fill: a run in which none started (one closed or
+// ended by a signal during the start) would leave it no document. It gets the document a back end begins
+// with, without an entry; one that a back end began is left as it is. Only the file made at the start is
+// written: anything else under its name (a link, a pipe) is left alone, and opening it never waits.
+void GuiLogger::completeBackendLog() {
+    if (m_backendLogPath.isEmpty() || m_backendRootName.isEmpty())
+        return;
+    const int fd = ::open(QFile::encodeName(m_backendLogPath).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+        const QByteArray root = m_backendRootName.toUtf8();
+        const QByteArray document =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n</" + root + ">\n";
+        qsizetype written = 0;
+        while (written < document.size()) {
+            const ssize_t count =
+                ::write(fd, document.constData() + written, size_t(document.size() - written));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            written += count;
+        }
+    }
+    ::close(fd);
 }
 
 bool GuiLogger::addEntry(const QString& text) {

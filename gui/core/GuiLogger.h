@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide GUI log: an XML file under the user's configuration folder, and the empty log file
-// the back end fills. Only when the configuration asks for it. Entries are laid out where they are
+// the back end fills (at the log's end a whole document, also when no back end ran). Only when the
+// configuration asks for it. Entries are laid out where they are
 // logged and written by a thread of the logger's own (GuiLogWriter), each once, at the file's end, so
 // the file is a whole document after every entry and logging never waits on the disk.
 // An entry's text and a file are bounded: a long text is cut with a note of what was left out, and a
@@ -86,6 +87,8 @@ private:
     bool beginFile(const QString& firstEntry);
     void appendEntry(const QString& text);
     void continueInNextFile();
+    // The back end's file, still empty at the log's end, becomes a whole document.
+    void completeBackendLog();
 
     ISettingsManager* m_settings;
     std::unique_ptr<GuiLogWriter> m_writer;
@@ -101,6 +104,7 @@ private:
     int m_files = 0;
     QString m_guiLogPath;
     QString m_backendLogPath;
+    QString m_backendRootName; // the root of the back end's log: the back end's base name
     bool m_loggingOn = false;
     bool m_detailedGuiLogging = false;
     bool m_finished = false;

@@ -44,6 +44,21 @@ void OrderlyEnd::end(int signalNumber) {
     m_endOfLoops();
 }
 
+void OrderlyEnd::endWithoutDisplay() {
+    log(QStringLiteral("The display is lost: the program ends"));
+    m_ending = true;
+    if (!m_backend.running || !m_backend.running())
+        return;
+    log(QStringLiteral("The back end is asked to stop"));
+    if (m_backend.abortWithoutDisplay)
+        m_backend.abortWithoutDisplay();
+    if (m_backend.waitWithoutEvents && m_backend.waitWithoutEvents(m_backendWaitMs))
+        return;
+    log(QStringLiteral("The back end has not stopped in time: it is ended"));
+    if (m_backend.kill)
+        m_backend.kill();
+}
+
 void OrderlyEnd::waitForBackend() {
     QEventLoop loop;
     connect(this, &OrderlyEnd::backendWaitOver, &loop, &QEventLoop::quit);

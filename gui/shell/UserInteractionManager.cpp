@@ -103,6 +103,11 @@ UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* tran
             monitor->abortOperation();
     };
     backend.kill = &Command::killRunningBackend;
+    backend.abortWithoutDisplay = [this]() {
+        if (auto* monitor = qobject_cast<StatusProgress*>(m_statusProgress))
+            monitor->requestAbort();
+    };
+    backend.waitWithoutEvents = &Command::waitForRunningBackend;
     m_end.reset(new OrderlyEnd(backend, [this]() {
         setExitRequested();
         // The flows stop at the step under way and no back end starts: what still runs of them ends
@@ -149,6 +154,11 @@ UserInteractionManager::~UserInteractionManager() {
     }
 }
 
+void UserInteractionManager::endWithoutDisplay() {
+    m_end->endWithoutDisplay();
+    m_segmentOwner.reset();
+}
+
 bool UserInteractionManager::init() {
     // The picture decoder starts beside the window, so that the start's banner does not wait for it.
     PictureWorker::prepare();
@@ -188,12 +198,7 @@ void UserInteractionManager::createManagers() {
     m_commandManager = commandManager;
     commandManager->setWorkArea(m_pages.get());
     // The end on a signal waits for the back end's run to end, whichever command it is.
-    for (void (ICommandManager::*ended)() : {&ICommandManager::getInfo_CommandExecutionFinished,
-                                             &ICommandManager::uploadFiles_CommandExecutionFinished})
-        connect(commandManager, ended, m_end.get(), &OrderlyEnd::backendRunEnded);
-    for (void (CommandManager::*ended)() :
-         {&CommandManager::getKml_CommandExecutionFinished, &CommandManager::commandExecutionFinished})
-        connect(commandManager, ended, m_end.get(), &OrderlyEnd::backendRunEnded);
+    connect(commandManager, &CommandManager::backendRunFinished, m_end.get(), &OrderlyEnd::backendRunEnded);
     // Registers itself: the query manager's init takes it from there.
     DeviceManager* deviceManager = DeviceManager::instance();
     deviceManager->setWorkArea(m_pages.get());

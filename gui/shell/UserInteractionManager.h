@@ -73,6 +73,9 @@ public:
 
     // The start: false when start-up failed or the program is being closed meanwhile.
     bool init();
+    // The display is gone (main hears of it): the back end's run ends as on a signal, without a window or
+    // an event loop, and the segment goes; the caller then finishes the log and ends the process.
+    void endWithoutDisplay();
     QString getWorkFolderName() const override;
     void setExitRequested() override { m_exitRequested = true; }
     void setBackupDisabled(bool disabled) override { m_pages->setBackupDisabled(disabled); }

@@ -1,6 +1,7 @@
 // One run of a command object against the fake back end: the argument, the refusal while another run
-// goes, the work-path and template checks, how the back end's end is read, and the faults mended on the
-// way (a failed start, a document too big for the segment, a left-over abort file).
+// goes, the work-path and template checks, how the back end's end is read, the one signal of a run's end,
+// and the faults mended on the way (a failed start, a document too big for the segment, a left-over abort
+// file).
 #include <QPointer>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -289,6 +290,95 @@ TEST_F(CommandRunTest, ABackEndThatCannotStartEndsTheRunAsFailed) {
     script({QStringLiteral("exit 0")});
     placeBackend(QStringLiteral(LORIX_FAKE_BACKEND));
     EXPECT_TRUE(runToEnd([&] { return manager->getBackups(); }));
+}
+
+// Whoever waits for the back end, not for one command, hears of every run's end once, whichever command
+// ran and however the run ended; a refused request is no run.
+TEST_F(CommandRunTest, EveryRunsEndIsToldOnceByTheOneSignal) {
+    const QVector<DownloadPackage_T> packages = onePackage();
+    const struct {
+        const char* name;
+        QStringList script;
+        std::function<bool()> request;
+        std::function<void()> during;
+        bool unstartable;
+    } rows[] = {
+        {"GET_INFO", {QStringLiteral("exit 0")}, [this] { return manager->getInfo(false); }, nullptr, false},
+        {"UPLOAD_FILES",
+         {QStringLiteral("exit 0")},
+         [this] { return manager->uploadFiles(QStringLiteral("https://x.example.org")); },
+         nullptr,
+         false},
+        {"GET_KML_FILES",
+         {QStringLiteral("exit 0")},
+         [this] { return manager->getKmlFiles(); },
+         nullptr,
+         false},
+        {"MAKE_BACKUP, failed",
+         {QStringLiteral("exit 255")},
+         [this] { return manager->makeBackup(QStringLiteral("B")); },
+         nullptr,
+         false},
+        {"INSTALL_PACKAGE, killed",
+         {await(QStringLiteral("never opened")), QStringLiteral("exit 0")},
+         [this, packages] {
+             QVector<DownloadPackage_T> own = packages;
+             return manager->installPackage(own, false, false, QString());
+         },
+         [this] { progress.requestKill(); },
+         false},
+        {"GET_BACKUPS, not started",
+         {QStringLiteral("exit 0")},
+         [this] { return manager->getBackups(); },
+         nullptr,
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        script(row.script);
+        if (row.unstartable)
+            QFile::setPermissions(backendPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QSignalSpy ended(manager.get(), &CommandManager::backendRunFinished);
+        row.request();
+        if (row.during)
+            row.during();
+        ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
+        // The run's one end: nothing follows it.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(Command::isBackendBusy());
+        if (row.unstartable)
+            placeBackend(QStringLiteral(LORIX_FAKE_BACKEND));
+    }
+
+    // A request refused while a run goes on is none: only the run's end is told.
+    script({await(QStringLiteral("refused meanwhile")), QStringLiteral("exit 0")});
+    QSignalSpy ended(manager.get(), &CommandManager::backendRunFinished);
+    ASSERT_TRUE(manager->getBackups());
+    EXPECT_FALSE(manager->makeBackup(QStringLiteral("B")));
+    EXPECT_FALSE(manager->getInfo(false));
+    openGate(QStringLiteral("refused meanwhile"));
+    ASSERT_TRUE(waitFor([&] { return !Command::isBackendBusy(); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+// The end of a program whose display is gone can run no event loop: it waits on the back end's process
+// itself, and tells nobody of the run's end (whoever would hear of it works on windows).
+TEST_F(CommandRunTest, TheWaitWithoutEventsEndsWithTheBackEndsProcessAndTellsNobody) {
+    EXPECT_TRUE(Command::waitForRunningBackend(0)); // none runs
+    script({await(QStringLiteral("process ends")), QStringLiteral("exit 0")});
+    QSignalSpy ended(manager.get(), &CommandManager::backendRunFinished);
+    ASSERT_TRUE(manager->getBackups());
+    EXPECT_FALSE(Command::waitForRunningBackend(0));
+    openGate(QStringLiteral("process ends"));
+    EXPECT_TRUE(Command::waitForRunningBackend(60000));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(log->has(QStringLiteral("Backend exit value 0 for GET_BACKUPS")));
+    // The program ends here; the test's next runs need the back end free again.
+    Command::killRunningBackend();
+    EXPECT_FALSE(Command::isBackendBusy());
 }
 
 TEST_F(CommandRunTest, ADocumentTooBigForTheSegmentIsRefusedNotReplacedByTheLastOne) {

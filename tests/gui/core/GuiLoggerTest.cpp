@@ -224,7 +224,8 @@ TEST_F(GuiLoggerTest, TheFileStaysBoundedAndGoesOnInContinuationsWithEveryEntry)
 
 // The files' stamp of a start, from its GUI log's name (Lorix_yyyy_MM_dd_HH_mm_ss…).
 QString stampOf(const QString& guiLog) {
-    return QFileInfo(guiLog).fileName().mid(int(std::strlen("Lorix")), int(std::strlen("_yyyy_MM_dd_HH_mm_ss")));
+    return QFileInfo(guiLog).fileName().mid(int(std::strlen("Lorix")),
+                                            int(std::strlen("_yyyy_MM_dd_HH_mm_ss")));
 }
 
 // A start never replaces what holds one of its names (an earlier run's file, a link, the files of a
@@ -243,7 +244,9 @@ TEST_F(GuiLoggerTest, AStartTakesTheNextFreeNamesAndReplacesNoFile) {
         {"the GUI log's name", {"Lorix%1_tmp.xml"}, false, "%1_2_tmp.xml"},
         {"the back end's log's name", {"LorixCLI%1_tmp.xml"}, false, "%1_2_tmp.xml"},
         {"a link to nowhere", {"link:Lorix%1_tmp.xml"}, false, "%1_2_tmp.xml"},
-        {"two pairs and a GUI log", {"Lorix%1_tmp.xml", "LorixCLI%1_2_tmp.xml", "Lorix%1_3_tmp.xml"}, false,
+        {"two pairs and a GUI log",
+         {"Lorix%1_tmp.xml", "LorixCLI%1_2_tmp.xml", "Lorix%1_3_tmp.xml"},
+         false,
          "%1_4_tmp.xml"},
         {"a start in the same second", {}, true, "%1_2_tmp.xml"},
         {"a start in the same second after an earlier run", {"Lorix%1_tmp.xml"}, true, "%1_3_tmp.xml"},
@@ -273,7 +276,8 @@ TEST_F(GuiLoggerTest, AStartTakesTheNextFreeNamesAndReplacesNoFile) {
             }
             logger = std::make_unique<GuiLogger>(&settings);
             ASSERT_TRUE(logger->start());
-            if (stampOf(logger->guiLogFilePath()) == now && (!running || stampOf(running->guiLogFilePath()) == now))
+            if (stampOf(logger->guiLogFilePath()) == now &&
+                (!running || stampOf(running->guiLogFilePath()) == now))
                 second = now;
         }
         ASSERT_FALSE(second.isEmpty()) << "no start kept to the second its files were planted for";
@@ -295,6 +299,46 @@ TEST_F(GuiLoggerTest, AStartTakesTheNextFreeNamesAndReplacesNoFile) {
             else
                 EXPECT_EQ(tree.read(path.mid(tree.path(QString()).size() + 1)), "earlier " + path.toUtf8());
         }
+    }
+}
+
+// The back end's file is made empty for a back end to fill; a run in which none started (one closed or
+// ended by a signal during the start) still leaves a whole document there at its end, the one a back end
+// begins with, and a file a back end filled is left as it is.
+TEST_F(GuiLoggerTest, TheBackEndsFileIsAWholeDocumentAtTheEndOfEveryRun) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    const QByteArray filled = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n"
+                              "    <_2026_12_16__09_21_08_>Backend log file start!</_2026_12_16__09_21_08_>\n"
+                              "</LorixCLI>\n";
+    const struct {
+        const char* what;
+        QByteArray written; // by a back end during the run
+        QByteArray atTheEnd;
+    } cases[] = {
+        {"no back end started", QByteArray(),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n</LorixCLI>\n"},
+        {"a back end filled it", filled, filled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(logFolder()).removeRecursively();
+        QString backendLog;
+        {
+            GuiLogger logger(&settings);
+            ASSERT_TRUE(logger.start());
+            backendLog = logger.getLogFilePath();
+            ASSERT_FALSE(backendLog.isEmpty());
+            ASSERT_EQ(QFileInfo(backendLog).size(), 0);
+            if (!c.written.isEmpty())
+                tree.write(backendLog.mid(tree.path(QString()).size() + 1), c.written);
+        }
+        QFile file(backendLog);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_EQ(text.toStdString(), c.atTheEnd.toStdString());
+        QDomDocument document;
+        EXPECT_TRUE(document.setContent(text));
+        EXPECT_EQ(document.documentElement().tagName(), "LorixCLI");
     }
 }
 

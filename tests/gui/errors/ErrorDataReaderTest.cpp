@@ -67,10 +67,13 @@ struct EntryCase {
 
 // One row per group: each link, each row of the shared-key table, each kind and button set.
 TEST(ErrorDataReaderTest, EntriesHaveTheirKindButtonsHeaderAndLink) {
-    const QString faqText = QStringLiteral("You will find detailed information by clicking on the following link.");
-    const QString lorixText = QStringLiteral("You will find the latest version of ZORIVAN Lorix under the following link.");
-    const QString diskText = QStringLiteral("Performing a disk check is possibly helpful. You will find detailed "
-                                            "instructions by clicking on the following link.");
+    const QString faqText =
+        QStringLiteral("You will find detailed information by clicking on the following link.");
+    const QString lorixText =
+        QStringLiteral("You will find the latest version of ZORIVAN Lorix under the following link.");
+    const QString diskText =
+        QStringLiteral("Performing a disk check is possibly helpful. You will find detailed "
+                       "instructions by clicking on the following link.");
     const EntryCase cases[] = {
         {"CB1020", 2, "0:Ok 2:Retry", "An error has occurred (CB1020)", faqText, anchor(kFaq)},
         {"FS202_b", 2, "0:Ok", "Action not possible for this registration (FS202_b)", faqText, anchor(kFaq)},
@@ -99,7 +102,8 @@ TEST(ErrorDataReaderTest, EntriesHaveTheirKindButtonsHeaderAndLink) {
         {"CB1010", 3, "0:Ok", "statSuccess (CB1010)", "", ""},
         {"CB1224", 3, "4:Back", "stat success, optional file found  (CB1224)", "", ""},
         {"CG2013", 2, "1:Cancel 4:Back", "Required data missing (CG2013)", "", ""},
-        {"FS202_a", 2, "0:Ok", "Produkt not available for selected registration. (FS202_a)", faqText, anchor(kFaq)},
+        {"FS202_a", 2, "0:Ok", "Produkt not available for selected registration. (FS202_a)", faqText,
+         anchor(kFaq)},
     };
     ErrorDataReader reader;
     for (const EntryCase& c : cases) {
@@ -128,62 +132,87 @@ TEST(ErrorDataReaderTest, CompleteRowsAndSharedTextsAreWordForWord) {
          "Could not access your device; it seems that it has been disconnected or it stopped working."},
         {"CB1166", &ErrorModel::description,
          "Could not access your device it seams that is has been disconnected or is READ-ONLY."},
-        {"CB1024", &ErrorModel::description, "The following file does not exist or is not accessible: [FILE]."},
+        {"CB1024", &ErrorModel::description,
+         "The following file does not exist or is not accessible: [FILE]."},
         {"CB1092", &ErrorModel::description, "The backup information is invalid, the backup cannot be used."},
         {"CB1261", &ErrorModel::description, "An error has occurred during the download."},
         {"CB1263", &ErrorModel::description,
-         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree memory: "
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree "
+         "memory: "
          "[AVAILABLESPACEINT] MB\nNeeded memory: [NEEDEDSPACEINT] MB\nMissing memory: [MISSINGSPACEINT] MB"},
         {"CB1188", &ErrorModel::description, "The following file could not be created: [FILE]."},
-        {"CB1246", &ErrorModel::description, "The following path to the memory card is not available: [PATH]."},
+        {"CB1246", &ErrorModel::description,
+         "The following path to the memory card is not available: [PATH]."},
         {"CB1280", &ErrorModel::description,
-         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEEXT]\nFree memory: "
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEEXT]\nFree "
+         "memory: "
          "[AVAILABLESPACEEXT] MB\nNeeded memory: [NEEDEDSPACEEXT] MB\nMissing memory: [MISSINGSPACEEXT] MB"},
         {"CB1281", &ErrorModel::description,
-         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree memory: "
-         "[AVAILABLESPACEINT] MB\nNeeded memory: [NEEDEDSPACEINT] MB\nMemory missing: [MISSINGSPACEINT] MB\n\nPath "
-         "[DRIVENAMEEXT]\nFree memory: [AVAILABLESPACEEXT] MB\nNeeded memory: [NEEDEDSPACEEXT] MB\nMemory missing: "
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree "
+         "memory: "
+         "[AVAILABLESPACEINT] MB\nNeeded memory: [NEEDEDSPACEINT] MB\nMemory missing: [MISSINGSPACEINT] "
+         "MB\n\nPath "
+         "[DRIVENAMEEXT]\nFree memory: [AVAILABLESPACEEXT] MB\nNeeded memory: [NEEDEDSPACEEXT] MB\nMemory "
+         "missing: "
          "[MISSINGSPACEEXT] MB"},
         {"FS213", &ErrorModel::solution,
-         "Please repeat the action. If the problem cannot get resolved, please contact the ZORIVAN Support Center and "
+         "Please repeat the action. If the problem cannot get resolved, please contact the ZORIVAN Support "
+         "Center and "
          "specify the error code."},
         {"CG2028", &ErrorModel::solution,
-         "Please make sure that the device is properly connected and can be accessed by Windows Explorer or Mac "
-         "Finder. Please check that the cable connection is proper and that the device is fully charged. It is "
+         "Please make sure that the device is properly connected and can be accessed by Windows Explorer or "
+         "Mac "
+         "Finder. Please check that the cable connection is proper and that the device is fully charged. It "
+         "is "
          "advisable to do a disk check."},
         {"CB1184", &ErrorModel::solution,
-         "Please make sure that the device is properly connected, can be accessed by Windows Explorer or Mac Finder "
-         "and is not READ-ONLY. Please check that the cable connection is proper and that the device is fully "
+         "Please make sure that the device is properly connected, can be accessed by Windows Explorer or Mac "
+         "Finder "
+         "and is not READ-ONLY. Please check that the cable connection is proper and that the device is "
+         "fully "
          "charged. It is advisable to do a check disk."},
         {"CB1092", &ErrorModel::solution, "Please delete the following path manually: [PATH]."},
-        {"CB1226", &ErrorModel::solution, "Make sure that the file '[FILE]' exists.\n- or -\nSelect a different file."},
-        {"FS6", &ErrorModel::solution, "Please try again later or contact ZORIVAN Customer Care if the problem persists."},
+        {"CB1226", &ErrorModel::solution,
+         "Make sure that the file '[FILE]' exists.\n- or -\nSelect a different file."},
+        {"FS6", &ErrorModel::solution,
+         "Please try again later or contact ZORIVAN Customer Care if the problem persists."},
         {"CB1281", &ErrorModel::solution,
          "You have the following possibilities:\n- Make your choice according to how much memory space is "
-         "available.\n- If applicable, use a memory card with sufficient free memory.\n- Click on \"My system\" and "
+         "available.\n- If applicable, use a memory card with sufficient free memory.\n- Click on \"My "
+         "system\" and "
          "delete any components that are no longer required. You can download them again later."},
         {"CB1279", &ErrorModel::solution,
-         "Click on \"My system\" and delete any components that are no longer required. You can download them again "
+         "Click on \"My system\" and delete any components that are no longer required. You can download "
+         "them again "
          "later."},
         {"CB1277", &ErrorModel::solution,
          "You have the following possibilities:\n- Make sure that you select the correct registration.\n- If "
          "applicable, use a memory card with enough free memory."},
         {"CB1133", &ErrorModel::solution,
-         "Proceed as follows:\n- Make sure that the folder '[PATH]' exists.\n- Make sure that the folder '[PATH]' is "
-         "not write-protected.\n- Make sure that there is still at least [PATH_SIZE] [UNIT] of available storage "
-         "space on the drive '[DRIVE]'.\nOR\nIn the 'File' menu click on 'Settings' and enter a different folder for "
+         "Proceed as follows:\n- Make sure that the folder '[PATH]' exists.\n- Make sure that the folder "
+         "'[PATH]' is "
+         "not write-protected.\n- Make sure that there is still at least [PATH_SIZE] [UNIT] of available "
+         "storage "
+         "space on the drive '[DRIVE]'.\nOR\nIn the 'File' menu click on 'Settings' and enter a different "
+         "folder for "
          "temporary files."},
         {"CB1174", &ErrorModel::description,
          "Unfortunately not all files have been transferred correctly to your ZORIVAN."},
         {"FS202_a", &ErrorModel::solution,
-         "\n\nIf you already purchased or activated the product it might be available in another registration."},
+         "\n\nIf you already purchased or activated the product it might be available in another "
+         "registration."},
         {"CG2001", &ErrorModel::description,
-         "Connect your ZORIVAN device to your computer with a USB cable.\nIf you use a smartphone, please connect it "
-         "as a mass storage device.\nAlternatively you can insert the memory card with the 'ZORIVAN' software into "
-         "the card reader of your computer.For a proper connection, please make sure that your device is connected "
-         "directly with your computer without an USB-Hub in between.\n\nPlease note:\nFor charging your ZORIVAN "
+         "Connect your ZORIVAN device to your computer with a USB cable.\nIf you use a smartphone, please "
+         "connect it "
+         "as a mass storage device.\nAlternatively you can insert the memory card with the 'ZORIVAN' "
+         "software into "
+         "the card reader of your computer.For a proper connection, please make sure that your device is "
+         "connected "
+         "directly with your computer without an USB-Hub in between.\n\nPlease note:\nFor charging your "
+         "ZORIVAN "
          "device, you need a ZORIVAN charger. Available in retail or at www.zorivan.com."},
-        {"CG2026", &ErrorModel::solution, "Please make sure, that the ZORIVAN device is connected to your computer."},
+        {"CG2026", &ErrorModel::solution,
+         "Please make sure, that the ZORIVAN device is connected to your computer."},
         {"CG2013", &ErrorModel::description, "Please enter a valid e-mail address."},
         {"FS100", &ErrorModel::description, "=> depends on the query"},
     };
@@ -220,7 +249,8 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_EQ(minusOne->header, QStringLiteral("An error has occurred (CB1028)"));
     EXPECT_EQ(minusOne->code, QStringLiteral("CB1028"));
 
-    EXPECT_EQ(lookUp(reader, QStringLiteral("CB1042"))->header, QStringLiteral("An error has occurred (CB1042)"));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("CB1042"))->header,
+              QStringLiteral("An error has occurred (CB1042)"));
     FeatureFlags::set(true, false, false, false);
     const boost::shared_ptr<ErrorModel> variant = lookUp(reader, QStringLiteral("CB1042"));
     FeatureFlags::release();
@@ -236,7 +266,8 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_EQ(filled->description, QStringLiteral("/media/card on [DRIVE], /media/card again"));
     EXPECT_EQ(filled->solution, QStringLiteral("/media/card [Unknown]"));
     EXPECT_EQ(filled->linkText, QStringLiteral("[PATH]"));
-    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution, QStringLiteral("/lower [Unknown]"));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution,
+              QStringLiteral("/lower [Unknown]"));
 
     // Two lookups are independent copies of the entry.
     const boost::shared_ptr<ErrorModel> first = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/a"}});
@@ -244,6 +275,38 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     first->solution = QStringLiteral("changed");
     EXPECT_EQ(second->description, QStringLiteral("[PATH] on [DRIVE], [PATH] again"));
     EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"))->solution, QStringLiteral("[path] [Unknown]"));
+}
+
+// The reports of an operation the device did not finish name the moment it began, which its record keeps
+// as an ISO date and time: the message shows it as the program shows dates (the backups' and tracks'
+// lists), never in the record's own form; a value that is no date is shown as it stands.
+TEST(ErrorDataReaderTest, TheStartOfAnUnfinishedOperationReadsAsTheProgramShowsDates) {
+    ErrorDataReader reader;
+    const struct {
+        const char* code;
+        const char* startDate;
+        const char* shown;
+    } rows[] = {
+        {"CG2033", "2026-12-16T09:21:08", "2026-12-16"},
+        {"CG2034", "2026-12-16T09:21:08", "2026-12-16"},
+        {"CG2033", "2026-01-05", "2026-01-05"},
+        {"CG2033", "2026-12-16T23:59:59+05:00", "2026-12-16"},
+        {"CG2033", "last Tuesday", "last Tuesday"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.code) + " " + row.startDate);
+        const QString description =
+            lookUp(reader, QLatin1String(row.code),
+                   {{"backupName", "Holiday"}, {"startDate", QLatin1String(row.startDate)}})
+                ->description;
+        EXPECT_TRUE(description.contains(QStringLiteral(" on %1 ").arg(QLatin1String(row.shown))))
+            << description.toStdString();
+    }
+    EXPECT_EQ(
+        lookUp(reader, QStringLiteral("CG2033"),
+               {{"backupName", "Holiday"}, {"startDate", "2026-12-16T09:21:08"}})
+            ->description,
+        QStringLiteral("The restore of the backup \"Holiday\" on 2026-12-16 was not finished correctly."));
 }
 
 namespace {
@@ -258,7 +321,8 @@ private:
 };
 
 QString headerWith(bool rightToLeft, const QString& code) {
-    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new SiteSettings(rightToLeft)));
+    ErrorCatalogueSettings::setCurrent(
+        boost::shared_ptr<ErrorCatalogueSettings>(new SiteSettings(rightToLeft)));
     ErrorDataReader reader;
     const QString header = lookUp(reader, code)->header;
     ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>());
@@ -269,7 +333,8 @@ QString headerWith(bool rightToLeft, const QString& code) {
 TEST(ErrorDataReaderTest, HeaderRulesOfCG2001AndCG2017FollowTheDirection) {
     EXPECT_EQ(headerWith(false, QStringLiteral("CG2001")), QStringLiteral("Connect the ZORIVAN device"));
     EXPECT_EQ(headerWith(true, QStringLiteral("CG2001")), QStringLiteral("Connect the ZORIVAN device"));
-    EXPECT_EQ(headerWith(false, QStringLiteral("CG2017")), QStringLiteral("No Latest Map Guarantee (CG2017)"));
+    EXPECT_EQ(headerWith(false, QStringLiteral("CG2017")),
+              QStringLiteral("No Latest Map Guarantee (CG2017)"));
     EXPECT_EQ(headerWith(true, QStringLiteral("CG2017")), QStringLiteral("No Latest Map Guarantee CG2017"));
     EXPECT_EQ(headerWith(true, QStringLiteral("CG2016")), QStringLiteral("No Latest Map Guarantee (CG2016)"));
 }

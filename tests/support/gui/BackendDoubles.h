@@ -76,22 +76,16 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
     return condition();
 }
 
-// Runs the request and waits for the end of its run: the number of finish signals the manager gave
-// (one of its four), or -1 when the request started nothing.
+// Runs the request and waits for the end of its run: the number of run ends the manager told, or -1 when
+// the request started nothing.
 inline int runRequestToEnd(CommandManager& manager, const std::function<bool()>& request, int timeoutMs) {
-    QSignalSpy finished(&manager, &CommandManager::commandExecutionFinished);
-    QSignalSpy getInfo(&manager, &CommandManager::getInfo_CommandExecutionFinished);
-    QSignalSpy kml(&manager, &CommandManager::getKml_CommandExecutionFinished);
-    QSignalSpy upload(&manager, &CommandManager::uploadFiles_CommandExecutionFinished);
-    auto ends = [&] {
-        return static_cast<int>(finished.count() + getInfo.count() + kml.count() + upload.count());
-    };
+    QSignalSpy ended(&manager, &CommandManager::backendRunFinished);
     if (!request())
         return -1;
-    waitUntil([&] { return ends() > 0; }, timeoutMs);
+    waitUntil([&] { return !ended.isEmpty(); }, timeoutMs);
     // The process object goes with the next pass of the event loop.
     QCoreApplication::processEvents();
-    return ends();
+    return static_cast<int>(ended.count());
 }
 
 } // namespace ZorivanLorix
