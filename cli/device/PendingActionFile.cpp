@@ -111,7 +111,7 @@ bool namesPendingActionFile(const std::wstring& clientPath) {
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* blocker) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
-    const std::wstring beside = atRoot(primaryRoot, pendingActionBesideName);
+    const std::wstring beside = atRoot(primaryRoot, pendingActionBesideName.c_str());
     // Whatever stands in the way is named as it stands before the write, or as it took the name meanwhile.
     const auto blocked = [&](Standing standing) {
         const std::wstring name = blockerName(standing);

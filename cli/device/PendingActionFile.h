@@ -10,11 +10,13 @@
 
 #include <string>
 
+#include "cli/core/Constants.h"
+
 namespace ZorivanLorix {
 
-// The temporary name beside the pending-action file: a new file is written whole under it, then
-// renamed over the file's name.
-inline constexpr wchar_t pendingActionBesideName[] = L"lorix-action.xml.lorix-new";
+// The temporary name beside the pending-action file, with the ending of every beside copy the program
+// writes: a new file is written whole under it, then renamed over the file's name.
+inline const std::wstring pendingActionBesideName = std::wstring(indicatorFileName) + besideFileSuffix;
 
 // The pending-action file's path below a storage root ("E:" gives "E:/lorix-action.xml").
 std::wstring pendingActionFilePath(const std::wstring& primaryRoot);
