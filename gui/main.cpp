@@ -1,3 +1,6 @@
+// The program Lorix: a second copy ends at once; otherwise the application with its translations and
+// start-up picture, and the user-interaction manager, which runs the program from there to its end.
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QMap>

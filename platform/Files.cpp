@@ -1,3 +1,6 @@
+// Files (Platform.h, "Files"): flushes onto the disk, the blocks a file takes, whole writes, and the
+// advisory locks on folders.
+
 #include "platform/Platform.h"
 
 #include "platform/FolderWalk.h"

@@ -1,3 +1,5 @@
+// The running processes (Platform.h, "Processes") as /proc lists them, and as a simulation shows them.
+
 #include "platform/Platform.h"
 
 #include "platform/PathText.h"

@@ -1,3 +1,7 @@
+// Platform.h's "Program, installer values, environment", "Per-user names" and "Power, error mode, message
+// box, time": the program's folders, the temp rule, the segments' names, the clock, and the Windows calls
+// that do little here.
+
 #include "platform/Platform.h"
 
 #include "platform/PathText.h"
@@ -5,13 +9,13 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <tinyxml2.h>
 #include <unistd.h>
 

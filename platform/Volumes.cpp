@@ -1,3 +1,6 @@
+// What a volume reports (Platform.h, "Volumes"): its type, label and serial, space, and write protection,
+// simulated or real alike.
+
 #include "platform/Platform.h"
 
 #include "platform/DriveTable.h"

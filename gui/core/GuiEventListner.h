@@ -1,4 +1,6 @@
 #pragma once
+// The program's one registry of the observers that show modal views, and the holder through which the
+// controllers and the page switcher reach it.
 
 #include <QObject>
 #include <cstdint>

@@ -1,4 +1,6 @@
 #pragma once
+// The one call the program makes of a device state machine, whichever it is (IDeviceHelperFactory.h
+// makes them).
 
 namespace ZorivanLorix {
 

@@ -1,4 +1,6 @@
 #pragma once
+// The registry's side of the abort of modal views when the user leaves the page (the observers' side is
+// IObserver.h; the program's one registry is GuiEventListner.h).
 
 #include "gui/core/IObserver.h"
 

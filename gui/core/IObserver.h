@@ -1,4 +1,6 @@
 #pragma once
+// The observers' side of the modal-view registry (IEventFilter.h): the exception handler and the
+// controllers whose dialogs must close when the user leaves the page.
 
 namespace ZorivanLorix {
 

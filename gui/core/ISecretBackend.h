@@ -1,4 +1,6 @@
 #pragma once
+// The seam between the secret store (SecretStore.h) and the desktop's store behind it, so that tests
+// give a store that answers late, fails or never answers.
 
 #include <QString>
 #include <functional>

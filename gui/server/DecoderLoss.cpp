@@ -33,6 +33,40 @@ QString kindName(PictureKind kind) {
     }
     return QStringLiteral("the picture picked");
 }
+
+// One row for each loss: whether it was the picture's own doing, and the log's words for it (none where
+// the picture's refusal says it, or where it is no failure of the picture's).
+struct LossTerms {
+    bool picturesFailure;
+    const char* words;
+};
+
+LossTerms termsOf(DecoderLoss loss) {
+    switch (loss) {
+    case DecoderLoss::NotLoadable:
+        return {true, nullptr};
+    case DecoderLoss::OverProcessorTime:
+        return {true, "it took more than its processor time"};
+    case DecoderLoss::OverWallTime:
+        return {true, "it took more than its wall time"};
+    case DecoderLoss::OverMemory:
+        return {true, "it took more memory than its bound"};
+    case DecoderLoss::BrokenReply:
+        return {true, "the decoder's reply was broken"};
+    case DecoderLoss::Forbidden:
+        return {true, "the decoder made a system call it may not make, and the kernel ended it"};
+    case DecoderLoss::DecoderLost:
+        return {false, "the decoder could not be started or ended"};
+    case DecoderLoss::None:
+    case DecoderLoss::SetAside:
+    case DecoderLoss::FailedBefore:
+    case DecoderLoss::OverBudget:
+    case DecoderLoss::Cancelled:
+    case DecoderLoss::Ended:
+        break;
+    }
+    return {false, nullptr};
+}
 } // namespace
 
 DecoderLoss lossOfEnd(int status, DecoderLoss killedFor) {
@@ -40,17 +74,7 @@ DecoderLoss lossOfEnd(int status, DecoderLoss killedFor) {
 }
 
 bool isPicturesFailure(DecoderLoss loss) {
-    switch (loss) {
-    case DecoderLoss::NotLoadable:
-    case DecoderLoss::OverProcessorTime:
-    case DecoderLoss::OverWallTime:
-    case DecoderLoss::OverMemory:
-    case DecoderLoss::BrokenReply:
-    case DecoderLoss::Forbidden:
-        return true;
-    default:
-        return false;
-    }
+    return termsOf(loss).picturesFailure;
 }
 
 QString describeRefusal(PictureRefusal refusal, const DecodeOrder& order, const QSize& claimed) {
@@ -76,22 +100,8 @@ QString describeRefusal(PictureRefusal refusal, const DecodeOrder& order, const 
 }
 
 QString describeLoss(DecoderLoss loss) {
-    switch (loss) {
-    case DecoderLoss::OverProcessorTime:
-        return QStringLiteral("it took more than its processor time");
-    case DecoderLoss::OverWallTime:
-        return QStringLiteral("it took more than its wall time");
-    case DecoderLoss::OverMemory:
-        return QStringLiteral("it took more memory than its bound");
-    case DecoderLoss::BrokenReply:
-        return QStringLiteral("the decoder's reply was broken");
-    case DecoderLoss::Forbidden:
-        return QStringLiteral("the decoder made a system call it may not make, and the kernel ended it");
-    case DecoderLoss::DecoderLost:
-        return QStringLiteral("the decoder could not be started or ended");
-    default:
-        return QString();
-    }
+    const char* const words = termsOf(loss).words;
+    return words ? QString::fromLatin1(words) : QString();
 }
 
 QString notDecodedEntry(const DecodeOrder& order, const QString& why) {

@@ -53,7 +53,6 @@ public:
     void cancel(const PictureVisit* visit) override;
 
     Loss lastLoss() const { return m_loss; }
-    PictureRefusal lastRefusal() const { return m_refusal; }
     // The running process, -1 when none; for tests.
     int processId() const { return m_child.processId(); }
     // The wall time a picture of a kind may take, its bytes sent to its pixels read; tests shorten it.

@@ -27,7 +27,6 @@ public:
     QByteArray encoded() const;
     // "?" + the pairs, with the value of every password shown as "***".
     QString logText() const;
-    QList<QPair<QByteArray, QByteArray>> pairs() const { return m_pairs; }
 
 private:
     QList<QPair<QByteArray, QByteArray>> m_pairs;

@@ -1,4 +1,6 @@
 #pragma once
+// The start workflows' (WorkflowController.h) view of the user-interaction manager, so that they build
+// and test without it.
 
 namespace ZorivanLorix {
 

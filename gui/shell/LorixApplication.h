@@ -1,4 +1,5 @@
 #pragma once
+// The application object of the program Lorix (main.cpp); in-process tests make a plain one.
 
 #include <QApplication>
 

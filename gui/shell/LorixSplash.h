@@ -1,4 +1,6 @@
 #pragma once
+// The picture the program Lorix shows while it starts (made in main.cpp, advanced as the window's pages
+// are built).
 
 #include <QColor>
 #include <QFont>

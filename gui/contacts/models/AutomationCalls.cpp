@@ -6,7 +6,7 @@ AutomationValue AutomationCalls::call(const AutomationObjectPtr& object, int dis
                                       const std::vector<AutomationValue>& arguments) {
     AutomationValue result;
     if (!object || !object->invoke(dispatchId, kind, arguments, result))
-        throw AutomationError{dispatchId};
+        throw AutomationError();
     return result;
 }
 
@@ -15,14 +15,14 @@ AutomationObjectPtr AutomationCalls::objectOf(const AutomationObjectPtr& object,
                                               const std::vector<AutomationValue>& arguments) {
     const AutomationValue result = call(object, dispatchId, kind, arguments);
     if (result.type != AutomationValue::Object || !result.object)
-        throw AutomationError{dispatchId};
+        throw AutomationError();
     return result.object;
 }
 
 qint32 AutomationCalls::integerProperty(const AutomationObjectPtr& object, int dispatchId) {
     const AutomationValue result = call(object, dispatchId, AutomationCall::PropertyGet, {});
     if (result.type != AutomationValue::Integer)
-        throw AutomationError{dispatchId};
+        throw AutomationError();
     return result.integer;
 }
 
@@ -31,7 +31,7 @@ QString AutomationCalls::textProperty(const AutomationObjectPtr& object, int dis
     if (result.type == AutomationValue::Empty)
         return QString();
     if (result.type != AutomationValue::Text)
-        throw AutomationError{dispatchId};
+        throw AutomationError();
     return result.text;
 }
 

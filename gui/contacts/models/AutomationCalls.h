@@ -10,9 +10,7 @@
 
 namespace ZorivanLorix {
 
-struct AutomationError {
-    int dispatchId;
-};
+struct AutomationError {};
 
 using AutomationObjectPtr = boost::shared_ptr<IAutomationObject>;
 

@@ -9,9 +9,6 @@ class CountryTableEntry {
 public:
     CountryTableEntry(const QString& name, const QString& iso2, const QString& iso3, int numberPosition);
 
-    // The English name, followed by "|" and alternative names in several languages where it has them.
-    QString name() const { return m_name; }
-    QString iso2() const { return m_iso2; }
     QString iso3() const { return m_iso3; }
     // Where the country writes the house number, in the address parser's terms (0: no rule).
     int numberPosition() const { return m_numberPosition; }
@@ -21,6 +18,7 @@ public:
     bool iso2Contains(const QString& text) const;
 
 private:
+    // The English name, followed by "|" and alternative names in several languages where it has them.
     QString m_name;
     QString m_iso2;
     QString m_iso3;

@@ -7,8 +7,9 @@
 
 namespace ZorivanLorix {
 
-DriveSelectionComponentView::DriveSelectionComponentView(int index, QWidget* parent)
-    : BaseWidget(parent), m_ui(new Ui::DriveSelectionComponentView), m_index(index) {
+// The row's position is not kept: its drive letter is its key.
+DriveSelectionComponentView::DriveSelectionComponentView(int /*index*/, QWidget* parent)
+    : BaseWidget(parent), m_ui(new Ui::DriveSelectionComponentView) {
     m_ui->setupUi(this);
     // Device names come from the device and the account server: never read them as markup.
     for (QLabel* label : {m_ui->nameLabel, m_ui->driveLabel, m_ui->sizeLabel})
@@ -41,10 +42,6 @@ void DriveSelectionComponentView::uncheck() {
 
 QString DriveSelectionComponentView::driveLetter() const {
     return m_driveLetter;
-}
-
-int DriveSelectionComponentView::index() const {
-    return m_index;
 }
 
 bool DriveSelectionComponentView::isChecked() const {

@@ -25,7 +25,6 @@ public:
     void setSize(const QString& megabytes);
     void uncheck();
     QString driveLetter() const;
-    int index() const;
     bool isChecked() const;
 
     bool isSelectable() override;
@@ -42,7 +41,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Ui::DriveSelectionComponentView> m_ui;
-    int m_index;
     QString m_driveLetter;
     QString m_megabytes;
 };

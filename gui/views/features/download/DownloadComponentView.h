@@ -28,7 +28,6 @@ public:
     void setDescription(const QString& description);
     void setSize(const QString& size);
     void setMoreInfoText(const QString& text);
-    QString moreInfoText() const { return m_moreInfoText; }
     // An ISO date-time; only its date part is shown.
     void setValidUntil(const QString& date);
     // After a subscription's end the button only shows what the item holds: all its packages, without

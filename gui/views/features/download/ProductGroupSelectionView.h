@@ -59,9 +59,6 @@ public:
     // failed check so that none follows until the selection changes again.
     bool sizeCheckPending = false;
 
-    // The item last shown.
-    const ContentItem& contentItem() const { return m_item; }
-
 Q_SIGNALS:
     void CallCheckSize_signal(QString itemId, QVector<QString> packageNames);
     void RequestContentUrl_signal(QString itemId, QVector<QString> packageIds);

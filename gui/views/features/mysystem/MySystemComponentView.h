@@ -23,7 +23,6 @@ public:
     void setSize(const QString& text);
     void setDeletable(bool deletable);
     QString name() const { return m_name; }
-    bool isDeletable() const { return m_deletable; }
     bool isSelectable() override { return true; }
 
 Q_SIGNALS:

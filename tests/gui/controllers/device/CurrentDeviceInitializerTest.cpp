@@ -15,8 +15,7 @@ const QStringList kServerSteps = {QStringLiteral("software version"), QStringLit
 
 TEST_F(CurrentDeviceInitializerTest, OneDeviceBecomesCurrentWithoutADialog) {
     answerGetInfo({withSoftware("E:", "U1")});
-    CurrentDeviceInitializer machine;
-    EXPECT_EQ(machine.run(), ViewResultOk);
+    EXPECT_EQ(machines().createCurrentDeviceInitializerMachine()->run(), ViewResultOk);
     EXPECT_TRUE(views.driveSelection->shown.isEmpty());
     EXPECT_EQ(views.driveSelection->aborted, 1);
     EXPECT_EQ(deviceManager->calls.first(), "select device 0");

@@ -1,8 +1,6 @@
-// The registration machine over the current-device machine, the fake back end's GET_INFO and the
-// simulated drives: the choice or registration of the device, the repeated registration list, the name
-// query, and a device that vanishes between two steps.
-#include "gui/controllers/device/CurrentRegistrationInitializer.h"
-#include "gui/controllers/device/CurrentDeviceInitializer.h"
+// The registration machine as the program's factory makes it (over a current-device machine of its own),
+// the fake back end's GET_INFO and the simulated drives: the choice or registration of the device, the
+// repeated registration list, the name query, and a device that vanishes between two steps.
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/gui/controllers/device/DeviceMachineFixture.h"
 
@@ -11,11 +9,7 @@ namespace {
 
 class CurrentRegistrationInitializerTest : public DeviceMachineTest {
 protected:
-    int runMachine() {
-        CurrentRegistrationInitializer machine(
-            boost::shared_ptr<CurrentDeviceInitializer>(new CurrentDeviceInitializer));
-        return machine.run();
-    }
+    int runMachine() { return machines().createCurrentRegistrationInitializerMachine()->run(); }
     static DeviceInfoEntry name(const QString& infoType, const QString& displayName) {
         DeviceInfoEntry entry;
         entry.infoType = infoType;

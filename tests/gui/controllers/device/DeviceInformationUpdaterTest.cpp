@@ -3,7 +3,6 @@
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/device/CurrentDeviceWithoutVersionUpdater.h"
-#include "gui/controllers/device/RegistrationInformationUpdater.h"
 #include "gui/views/features/device/DriveSelectionModel.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/gui/controllers/device/DeviceMachineFixture.h"
@@ -40,8 +39,7 @@ protected:
 
 TEST_F(DeviceInformationUpdaterTest, TheSameDeviceIsTakenOverWithItsPictureAndRegistration) {
     establish();
-    CurrentDeviceUpdater updater;
-    EXPECT_EQ(updater.run(), ViewResultOk);
+    EXPECT_EQ(machines().createCurrentDeviceUpdaterMachine()->run(), ViewResultOk);
     EXPECT_EQ(information->getCurrentDevice().pictureUrl, kPicture);
     ASSERT_EQ(information->getDevices().size(), 1);
     EXPECT_EQ(information->getDevices().first()->pictureUrl, kPicture);
@@ -79,11 +77,10 @@ TEST_F(DeviceInformationUpdaterTest, AReplacedDeviceIsForgottenAndChosenAgain) {
 
 TEST_F(DeviceInformationUpdaterTest, OnlyTheWithoutVersionUpdaterTakesDevicesWithoutSoftware) {
     answerGetInfo({withoutSoftware("E:"), withoutSoftware("F:")});
-    EXPECT_EQ(deviceErrorOf([]() { CurrentDeviceUpdater().run(); }), CG2026);
+    EXPECT_EQ(deviceErrorOf([]() { machines().createCurrentDeviceUpdaterMachine()->run(); }), CG2026);
 
     pickDrive(1, ViewResultNext);
-    CurrentDeviceWithoutVersionUpdater updater;
-    EXPECT_EQ(updater.run(), ViewResultNext);
+    EXPECT_EQ(machines().createCurrentDeviceWithoutVersionUpdaterMachine()->run(), ViewResultNext);
     ASSERT_EQ(views.driveSelection->shown.size(), 1);
     EXPECT_EQ(views.driveSelection->last<DriveSelectionModel>().devices.size(), 2);
     EXPECT_EQ(information->getCurrentDevice().driveLetter, "F:");
@@ -161,8 +158,7 @@ TEST_F(DeviceInformationUpdaterTest, ARegistrationGoneFromTheAccountLeadsToTheRe
         views.registerNewDevice->shown.clear();
         deviceManager->registrationList.entries = row.list;
         deviceManager->registrationListResults = row.listAnswers;
-        RegistrationInformationUpdater updater;
-        EXPECT_EQ(updater.run(), row.result);
+        EXPECT_EQ(machines().createRegistrationInformationUpdaterMachine()->run(), row.result);
         EXPECT_EQ(information->getCurrentRegistration().id, row.registration);
         EXPECT_EQ(deviceManager->calls.count(QStringLiteral("registration list")), row.lists);
         EXPECT_EQ(views.registerNewDevice->shown.size(), row.registerDialogs);

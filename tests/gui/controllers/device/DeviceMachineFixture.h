@@ -2,12 +2,13 @@
 // What the tests of the device state machines share: the simulated device's drives E: and F:, the fake
 // back end answering GET_INFO with the devices a test names, the shared device information read through
 // the program's own command manager and readers, a device manager double over that information, and
-// scripted dialogs in place of the device views.
+// scripted dialogs in place of the device views; the machines as the program's factory hands them out.
 
 #include <QDir>
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "tests/support/gui/CommandTestSupport.h"
@@ -114,6 +115,11 @@ protected:
     }
     // GET_INFO is operation 1 of the progress monitor.
     int getInfoRuns() const { return progress.operations.count(1); }
+    // The machines as the layers below the workflow get them: from the factory the program puts in place.
+    static IDeviceHelperFactory& machines() {
+        DeviceHelperFactory::instance();
+        return *IDeviceHelperFactory::instance();
+    }
 
     std::unique_ptr<SimulatedDrives> drives;
     boost::shared_ptr<DeviceInformation> information;
