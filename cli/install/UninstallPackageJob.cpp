@@ -12,10 +12,30 @@
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/UpdatesXml.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
+
+namespace {
+
+// A registration names a device file the uninstallation may touch: one below the storage root, and not
+// the program's own pending-action file, which a registry on the device (outside input like any device
+// file) might list. Logged when it may not.
+bool mayTouch(const std::wstring& client, const wchar_t* what) {
+    if (!isConfinedClientPath(client)) {
+        logLine(L"Uninstall: the " + std::wstring(what) + client + L" does not lie below the storage root");
+        return false;
+    }
+    if (namesPendingActionFile(client)) {
+        logLine(L"Uninstall: the " + std::wstring(what) + client + L" is the program's own");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 // ---- files ----
 
@@ -26,10 +46,8 @@ IUpdateUninstaller* DefaultFileUpdateUninstaller::clone() const {
 bool DefaultFileUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& storageRoot,
                                              const std::wstring& /*primaryRoot*/) {
     for (const FileEntry& file : entry.files()) {
-        if (!isConfinedClientPath(file.client())) {
-            logLine(L"Uninstall: the file " + file.client() + L" does not lie below the storage root");
+        if (!mayTouch(file.client(), L"file "))
             continue;
-        }
         File_platformIndependent target(joinDevicePath(storageRoot, file.client()));
         if (target.exists() && !target.remove())
             logLine(L"Uninstall: could not delete " + target.path());
@@ -63,10 +81,8 @@ bool DefaultXmlUpdateUninstaller::matchesCondition(tinyxml2::XMLElement* element
 bool DefaultXmlUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& /*storageRoot*/,
                                             const std::wstring& primaryRoot) {
     for (const XmlEntry& change : entry.xmlEntries()) {
-        if (!isConfinedClientPath(change.file())) {
-            logLine(L"Uninstall: the XML file " + change.file() + L" does not lie below the storage root");
+        if (!mayTouch(change.file(), L"XML file "))
             continue;
-        }
         const std::wstring path = joinDevicePath(primaryRoot, change.file());
         tinyxml2::XMLDocument document;
         if (!loadXmlFile(document, path)) {

@@ -121,6 +121,20 @@ TEST_F(UninstallPackageJobTest, FileOfAnotherRootOrAShortBaseIsLeftAsItIs) {
     EXPECT_EQ(readFile(device / "a.xml"), text);
 }
 
+// The registry is a file on the device like any other: one that lists the pending-action file, as a file
+// or as an XML file, leaves the record of the run where it is.
+TEST_F(UninstallPackageJobTest, ARegistryThatListsThePendingActionFileLeavesIt) {
+    const std::string record = "<?xml version=\"1.0\"?><action><name>Poi</name></action>";
+    writeFile(device / "lorix-action.xml", record);
+    writeFile(device / "ZORIVAN/POI/a.poi", "a");
+    writeRegistry({registration("Poi", "storage_for_software", {"LORIX-ACTION.XML", "ZORIVAN/POI/a.poi"},
+                                {{"./lorix-action.xml", "action/name", "Poi"}})});
+    EXPECT_EQ(uninstall(L"Poi"), 0);
+    EXPECT_EQ(readFile(device / "lorix-action.xml"), record);
+    EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/a.poi"));
+    EXPECT_TRUE(registry().empty());
+}
+
 TEST_F(UninstallPackageJobTest, FailuresOfTheJob) {
     // Unknown package.
     writeRegistry({registration("Poi", "storage_for_software", {}, {})});
