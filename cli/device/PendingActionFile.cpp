@@ -1,13 +1,10 @@
 #include "cli/device/PendingActionFile.h"
 
-#include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
-#include "cli/core/NativePaths.h"
 #include "cli/core/PathText.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
@@ -19,59 +16,36 @@ namespace {
 
 bool g_deviceChangeUnfinished = false;
 
-enum class Standing { Nothing, RegularFile, Folder, Link, Fifo, Special, Unknown };
-
-// What stands at a device path, the entry itself (a final link is the link).
-Standing standingAt(const std::wstring& path) {
-    const std::string native = nativeEntryPath(path);
-    struct stat info {};
-    if (native.empty())
-        return Standing::Unknown;
-    if (::lstat(native.c_str(), &info) != 0)
-        return errno == ENOENT ? Standing::Nothing : Standing::Unknown;
-    if (S_ISREG(info.st_mode))
-        return Standing::RegularFile;
-    if (S_ISDIR(info.st_mode))
-        return Standing::Folder;
-    if (S_ISLNK(info.st_mode))
-        return Standing::Link;
-    return S_ISFIFO(info.st_mode) ? Standing::Fifo : Standing::Special;
+// What stands at a device path, the entry itself (a final link is the link); false when the look fails
+// otherwise than on a name under which nothing stands.
+bool standingAt(const std::wstring& path, platform::EntryKind& kind) {
+    platform::EntryLook look;
+    if (!platform::lookAtEntry(toDiskName(path), look))
+        return false;
+    kind = look.kind;
+    return true;
 }
 
 // What stands in the way of the file, as a report names it; empty for what does not.
-std::wstring blockerName(Standing standing) {
-    switch (standing) {
-    case Standing::Folder:
+std::wstring blockerName(platform::EntryKind kind) {
+    switch (kind) {
+    case platform::EntryKind::Folder:
         return L"a folder";
-    case Standing::Link:
+    case platform::EntryKind::Link:
         return L"a symbolic link";
-    case Standing::Fifo:
-        return L"a FIFO";
-    case Standing::Special:
-        return L"a special file";
-    default:
-        return std::wstring();
+    case platform::EntryKind::Other:
+        return L"a special file (a FIFO or a device)";
+    case platform::EntryKind::None:
+    case platform::EntryKind::File:
+        break;
     }
-}
-
-// Clears the beside name of whatever a run cut off (or anyone else) left there, links and folders too.
-bool clearBesideName(const std::wstring& beside) {
-    switch (standingAt(beside)) {
-    case Standing::Nothing:
-        return true;
-    case Standing::Unknown:
-        return false;
-    case Standing::Folder:
-        return platform::removeFolderTree(toUtf8(beside));
-    default:
-        return platform::removeEntry(toUtf8(beside));
-    }
+    return std::wstring();
 }
 
 // Makes the beside file anew (never one that stands there, never through a link) and puts the whole
 // content into it, on the disk before it takes the file's name.
 bool writeBeside(const std::wstring& primaryRoot, const std::string& content) {
-    const int folder = platform::openOutsideFolder(toUtf8(primaryRoot), false);
+    const int folder = platform::openOutsideFolder(toDiskName(primaryRoot), false);
     if (folder < 0)
         return false;
     const platform::OutsideFile file =
@@ -113,8 +87,8 @@ PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const
     const std::wstring path = pendingActionFilePath(primaryRoot);
     const std::wstring beside = atRoot(primaryRoot, pendingActionBesideName.c_str());
     // Whatever stands in the way is named as it stands before the write, or as it took the name meanwhile.
-    const auto blocked = [&](Standing standing) {
-        const std::wstring name = blockerName(standing);
+    const auto blocked = [&](platform::EntryKind kind) {
+        const std::wstring name = blockerName(kind);
         if (name.empty())
             return false;
         logLine(L"The pending-action file cannot be written: " + name + L" stands at " + path);
@@ -122,21 +96,27 @@ PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const
             *blocker = name;
         return true;
     };
-    const Standing standing = standingAt(path);
-    if (blocked(standing))
+    platform::EntryKind kind = platform::EntryKind::None;
+    const bool seen = standingAt(path, kind);
+    if (seen && blocked(kind))
         return PendingActionWrite::Blocked;
-    if (standing == Standing::Unknown || !clearBesideName(beside) || !writeBeside(primaryRoot, content) ||
-        !platform::renameEntry(toUtf8(beside), toUtf8(path))) {
+    // The beside name is cleared of whatever a run cut off (or anyone else) left there, links and folders
+    // too, before the file is made anew under it.
+    if (!seen || !platform::clearEntry(toDiskName(beside)) || !writeBeside(primaryRoot, content) ||
+        !platform::renameEntry(toDiskName(beside), toDiskName(path))) {
         logLine(L"The pending-action file could not be written: " + path);
-        platform::removeEntry(toUtf8(beside));
-        return blocked(standingAt(path)) ? PendingActionWrite::Blocked : PendingActionWrite::Failed;
+        platform::removeEntry(toDiskName(beside));
+        return standingAt(path, kind) && blocked(kind) ? PendingActionWrite::Blocked
+                                                       : PendingActionWrite::Failed;
     }
     return PendingActionWrite::Written;
 }
 
 bool removePendingActionFile(const std::wstring& primaryRoot) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
-    return standingAt(path) == Standing::RegularFile && platform::removeEntry(toUtf8(path));
+    platform::EntryKind kind = platform::EntryKind::None;
+    return standingAt(path, kind) && kind == platform::EntryKind::File &&
+           platform::removeEntry(toDiskName(path));
 }
 
 void beginDeviceChange() {

@@ -251,7 +251,8 @@ TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
          "a symbolic link"},
         {"a dangling symbolic link", [&] { fs::create_symlink(device + "/nowhere.xml", file); },
          "a symbolic link"},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "a special file (a FIFO or a device)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
