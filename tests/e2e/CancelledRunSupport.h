@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the real LorixCLI cancelled while they empty a folder of the device: the user's Cancel (the
 // GUI's abort request) or the system's end of the session (SIGTERM), brought after a given number of
-// removals below that folder (tests/e2e/support/cancelling_removals.cpp), so that it lands at the same
+// removals below that folder (tests/support/stopping_removals.cpp), so that it lands at the same
 // moment of the work on every machine.
 
 #include <csignal>
@@ -35,13 +35,13 @@ inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const 
     const std::optional<std::string> log =
         run.logPath().empty() ? std::nullopt : std::optional<std::string>(run.logPath());
     std::map<std::string, std::string> environment = run.environment();
-    environment["LD_PRELOAD"] = LORIX_CANCELLING_REMOVALS;
-    environment["LORIX_CANCEL_BELOW"] = std::filesystem::canonical(cancel.below).string();
-    environment["LORIX_CANCEL_AFTER_REMOVALS"] = std::to_string(cancel.afterRemovals);
+    environment["LD_PRELOAD"] = LORIX_STOPPING_REMOVALS;
+    environment["LORIX_STOP_BELOW"] = std::filesystem::canonical(cancel.below).string();
+    environment["LORIX_STOP_AFTER_REMOVALS"] = std::to_string(cancel.afterRemovals);
     if (cancel.by == CancelBy::AbortRequest)
-        environment["LORIX_CANCEL_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
+        environment["LORIX_STOP_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
     else
-        environment["LORIX_CANCEL_SIGNAL"] = std::to_string(SIGTERM);
+        environment["LORIX_STOP_SIGNAL"] = std::to_string(SIGTERM);
     // A sanitizer's run time wants to come first among the libraries; the module comes before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     environment["ASAN_OPTIONS"] =

@@ -79,9 +79,10 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledWhileItEmptiesTheDeviceEndsTheProgr
         ASSERT_TRUE(write(bulkFolder + QStringLiteral("/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
 
     QProcessEnvironment halting;
-    halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_HALTING_REMOVALS));
-    halting.insert(QStringLiteral("LORIX_HALT_BELOW"), QFileInfo(bulkFolder).canonicalFilePath());
-    halting.insert(QStringLiteral("LORIX_HALT_AFTER_REMOVALS"), QString::number(kRemovedBeforeTheKill));
+    halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_STOPPING_REMOVALS));
+    halting.insert(QStringLiteral("LORIX_STOP_BELOW"), QFileInfo(bulkFolder).canonicalFilePath());
+    halting.insert(QStringLiteral("LORIX_STOP_AFTER_REMOVALS"), QString::number(kRemovedBeforeTheKill));
+    halting.insert(QStringLiteral("LORIX_STOP_SIGNAL"), QString::number(SIGSTOP));
     start({}, halting);
     reach("ZorivanLorix::WelcomeView");
     choose(places::mySystemMenu, "ZorivanLorix::MySystemView");

@@ -1,12 +1,15 @@
-// A back end halted in the middle of emptying a folder, for the journeys: loaded into the real programs
-// (LD_PRELOAD), it lets LorixCLI remove LORIX_HALT_AFTER_REMOVALS entries below the folder LORIX_HALT_BELOW
-// (a canonical path) and then stops that process (SIGSTOP) before it does anything more. A test then
-// finds the device exactly as a back end killed at that moment of its work leaves it, whatever the
+// A back end stopped in the middle of emptying a folder, for the black-box tests and the journeys: loaded
+// into the real programs (LD_PRELOAD), it lets LorixCLI remove LORIX_STOP_AFTER_REMOVALS entries below the
+// folder LORIX_STOP_BELOW (a canonical path) and then stops the run there: it writes the GUI's abort request
+// to LORIX_STOP_ABORT_FILE (the user's Cancel), and sends the process LORIX_STOP_SIGNAL (a signal number:
+// SIGTERM, the system's end of the session; SIGSTOP, a halt after which a test finds the device exactly as
+// a back end killed at that moment leaves it). The stop lands at that moment of the emptying whatever the
 // machine's speed. Other programs, and removals elsewhere, go on as ever.
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -31,7 +34,7 @@ std::string folderOf(int fd) {
 }
 
 bool watched(int fd, const char* name) {
-    const char* top = std::getenv("LORIX_HALT_BELOW");
+    const char* top = std::getenv("LORIX_STOP_BELOW");
     if (!top || !*top || !name || !isBackEnd())
         return false;
     const std::string path = name[0] == '/' ? std::string(name) : folderOf(fd) + "/" + name;
@@ -39,13 +42,31 @@ bool watched(int fd, const char* name) {
     return path.compare(0, folder.size(), folder) == 0;
 }
 
+// The GUI's abort request, put in place whole (the back end reads it as soon as the name is there).
+void requestAbort(const char* path) {
+    static const char kRequest[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lorixCLIAbortSequence>"
+                                   "<Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>\n";
+    const std::string partial = std::string(path) + ".part";
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, kRequest, sizeof kRequest - 1) == ssize_t(sizeof kRequest - 1);
+    ::close(fd);
+    if (written)
+        ::rename(partial.c_str(), path);
+}
+
 std::atomic<long> g_removals{0};
 
-// After a removal below the folder: the last one allowed halts the process.
+// After a removal below the folder: the last one allowed brings the stop.
 void removed() {
-    const char* limit = std::getenv("LORIX_HALT_AFTER_REMOVALS");
-    if (limit && ++g_removals == std::atol(limit))
-        std::raise(SIGSTOP);
+    const char* limit = std::getenv("LORIX_STOP_AFTER_REMOVALS");
+    if (!limit || ++g_removals != std::atol(limit))
+        return;
+    if (const char* abortFile = std::getenv("LORIX_STOP_ABORT_FILE"))
+        requestAbort(abortFile);
+    if (const char* number = std::getenv("LORIX_STOP_SIGNAL"))
+        ::kill(::getpid(), std::atoi(number));
 }
 
 template <typename Call> Call realCall(const char* name) {
