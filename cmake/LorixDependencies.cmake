@@ -5,6 +5,8 @@ pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 # The picture decoder's system-call filter.
 pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+# The Unicode security mechanisms (restriction levels, confusable skeletons) that name a page's origin.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(utf8cpp CONFIG QUIET)

@@ -8,6 +8,8 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           libgtest-dev libgmock-dev
           # The picture decoder's system-call filter.
           libseccomp-dev
+          # The Unicode security mechanisms that decide how a page dialog's title names a host.
+          libicu-dev
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qtkeychain-qt6-dev
           libgl-dev xvfb xauth
           # The stall bench asks the window for its answer to a ping through Xlib, and turns a fast wheel

@@ -4,9 +4,16 @@
 #include <QChar>
 #include <QLatin1String>
 #include <QList>
-#include <QStringList>
 #include <algorithm>
-#include <iterator>
+#include <unicode/localpointer.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+#include <unicode/utypes.h>
+
+#include "gui/core/SettingsRecords.h"
 
 namespace ZorivanLorix {
 
@@ -14,69 +21,150 @@ namespace {
 
 const QLatin1String kAcePrefix("xn--");
 
-// Cyrillic letters that, lower-case as every host is, pass for Latin ones.
-const char32_t kLatinLookAlikes[] = {
-    0x0430, // а
-    0x0433, // г
-    0x0435, // е
-    0x043A, // к
-    0x043E, // о
-    0x043F, // п
-    0x0440, // р
-    0x0441, // с
-    0x0443, // у
-    0x0445, // х
-    0x044A, // ъ
-    0x044C, // ь
-    0x0455, // ѕ
-    0x0456, // і
-    0x0458, // ј
-    0x0461, // ѡ
-    0x0475, // ѵ
-    0x04BB, // һ
-    0x04BD, // ҽ
-    0x04CF, // ӏ
-    0x0501, // ԁ
-    0x051B, // ԛ
-    0x051D, // ԝ
-};
-
-// Whether a label may show in Unicode. A reader tells a label from another by its letters, and two
-// labels of one look need not be of one script: a Cyrillic "і" in a Latin name, or a name all of
-// Cyrillic letters that look Latin, reads as the Latin name of another host. So a label shows in Unicode
-// only when all its letters are of one script, beside ASCII digits, hyphens and the marks that join a
-// letter (script Inherited), and when it is not a Cyrillic one made of Latin look-alikes only; any other
-// character (a symbol, a punctuation sign such as a fraction slash that reads as "/", a letter of no
-// script) keeps the label in its ASCII form. That form names the host exactly, only less readably.
-bool readsAsItIs(const QString& label) {
-    QChar::Script script = QChar::Script_Unknown;
-    bool onlyLookAlikes = true;
-    for (const char32_t c : label.toUcs4()) {
-        if ((c >= U'0' && c <= U'9') || c == U'-')
-            continue;
-        const QChar::Script of = QChar::script(c);
-        if (of == QChar::Script_Inherited)
-            continue;
-        if (of == QChar::Script_Common || of == QChar::Script_Unknown ||
-            (script != QChar::Script_Unknown && of != script))
-            return false;
-        script = of;
-        onlyLookAlikes = onlyLookAlikes && std::find(std::begin(kLatinLookAlikes), std::end(kLatinLookAlikes),
-                                                     c) != std::end(kLatinLookAlikes);
-    }
-    return !(script == QChar::Script_Cyrillic && onlyLookAlikes);
+icu::UnicodeString toIcu(const QString& text) {
+    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.constData()), int32_t(text.size()));
 }
 
-// A label of the ASCII form as it shows. One that does not decode, or does not encode back to itself,
-// is no Unicode name and shows as it is.
-QString shownLabel(const QString& label) {
+QString fromIcu(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The Unicode security mechanisms (UTS #39) as the system's ICU gives them. A reader tells a label from
+// another by its letters, and two labels of one look need not be of one script nor of one letter: a
+// Cyrillic "і" in a Latin name, a name of Cyrillic or Greek letters that look Latin, a dotless "ı" or an
+// accent on a letter of the shop's name. A label reads as what it is when it holds only characters
+// recommended for identifiers, of one script or of Latin with the scripts written together in East Asia
+// (highly restrictive, the stricter of the levels browsers use), with no invisible or hidden marks and
+// digits of one system, and when its skeleton (what it looks like, as ICU's confusables map it) is no
+// ASCII label. Those are the characters and look-alikes of Unicode's own data, which grow with it.
+class SpoofCheck {
+public:
+    static const SpoofCheck& instance() {
+        static const SpoofCheck check;
+        return check;
+    }
+
+    bool readsAsItIs(const QString& label) const {
+        if (m_checker.isNull())
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t failed =
+            uspoof_checkUnicodeString(m_checker.getAlias(), toIcu(label), nullptr, &status);
+        if (U_FAILURE(status) || (failed & USPOOF_ALL_CHECKS) != 0)
+            return false;
+        const QString looks = skeleton(label);
+        if (looks.isEmpty())
+            return false;
+        for (const QChar c : looks) {
+            if (c.unicode() >= 0x80)
+                return true;
+        }
+        return false;
+    }
+
+    // What the text looks like; empty where ICU cannot say.
+    QString skeleton(const QString& text) const {
+        if (m_checker.isNull())
+            return {};
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString looks;
+        uspoof_getSkeletonUnicodeString(m_checker.getAlias(), 0, toIcu(text), looks, &status);
+        return U_FAILURE(status) ? QString() : fromIcu(looks);
+    }
+
+    // What the text looks like once its accents and other marks are put aside: a reader who knows the
+    // shop's name reads it in "zòrivan" and "zorịvan" as well.
+    QString skeletonWithoutMarks(const QString& text) const {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
+        if (U_FAILURE(status))
+            return {};
+        const icu::UnicodeString decomposed = decomposition->normalize(toIcu(text), status);
+        if (U_FAILURE(status))
+            return {};
+        icu::UnicodeString bare;
+        for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+            const UChar32 c = decomposed.char32At(i);
+            if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0)
+                bare.append(c);
+        }
+        return skeleton(fromIcu(bare));
+    }
+
+private:
+    SpoofCheck() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::LocalUSpoofCheckerPointer checker(uspoof_open(&status));
+        icu::UnicodeSet allowed;
+        allowed.addAll(*uspoof_getRecommendedUnicodeSet(&status));
+        allowed.addAll(*uspoof_getInclusionUnicodeSet(&status));
+        if (U_FAILURE(status))
+            return;
+        uspoof_setAllowedUnicodeSet(checker.getAlias(), &allowed, &status);
+        uspoof_setRestrictionLevel(checker.getAlias(), USPOOF_HIGHLY_RESTRICTIVE);
+        uspoof_setChecks(checker.getAlias(),
+                         USPOOF_RESTRICTION_LEVEL | USPOOF_CHAR_LIMIT | USPOOF_INVISIBLE |
+                             USPOOF_MIXED_NUMBERS | USPOOF_HIDDEN_OVERLAY,
+                         &status);
+        // Without the checker every label shows in its ASCII form, which names the host exactly.
+        if (U_SUCCESS(status))
+            m_checker.adoptInstead(checker.orphan());
+    }
+
+    icu::LocalUSpoofCheckerPointer m_checker;
+};
+
+// A label of the ASCII form in Unicode; one that does not decode, or does not encode back to itself, is
+// no Unicode name and stays as it is, as does every other label.
+QString unicodeLabel(const QString& label) {
     if (!label.startsWith(kAcePrefix))
         return label;
     const QString unicode = QUrl::fromAce(label.toLatin1(), QUrl::IgnoreIDNWhitelist);
-    if (unicode.isEmpty() || QUrl::toAce(unicode, QUrl::IgnoreIDNWhitelist) != label.toLatin1() ||
-        !readsAsItIs(unicode))
+    if (unicode.isEmpty() || QUrl::toAce(unicode, QUrl::IgnoreIDNWhitelist) != label.toLatin1())
         return label;
     return unicode;
+}
+
+// A host's labels in their ASCII form, lower case, without the empty label of a trailing dot: how a host
+// is compared with another. Empty for no host name.
+QStringList comparedLabels(const QString& host) {
+    QStringList labels =
+        QString::fromLatin1(QUrl::toAce(host, QUrl::IgnoreIDNWhitelist)).toLower().split(QLatin1Char('.'));
+    if (labels.size() > 1 && labels.last().isEmpty())
+        labels.removeLast();
+    if (labels.size() == 1 && labels.first().isEmpty())
+        return {};
+    return labels;
+}
+
+QStringList skeletonsWithoutMarks(const QStringList& labels) {
+    QStringList looks;
+    for (const QString& label : labels)
+        looks << SpoofCheck::instance().skeletonWithoutMarks(unicodeLabel(label));
+    return looks;
+}
+
+// Whether the host, or its end, looks like one of the program's own servers, or like the end of one
+// (the domain it lies in), without being it: "shop.zòrivan.com", "pay.shop.zòrivan.com", "zòrivan.com"
+// beside "shop.zorivan.com". Accents and marks are put aside, as a reader who knows the name does.
+bool looksLikeOwnHost(const QString& host, const QStringList& ownHosts) {
+    const QStringList labels = comparedLabels(host);
+    const QStringList looks = skeletonsWithoutMarks(labels);
+    for (const QString& own : ownHosts) {
+        const QStringList ownLabels = comparedLabels(own);
+        if (ownLabels.isEmpty())
+            continue;
+        const QStringList ownLooks = skeletonsWithoutMarks(ownLabels);
+        for (qsizetype count = ownLabels.size(); count >= std::min<qsizetype>(2, ownLabels.size()); --count) {
+            if (count > labels.size() ||
+                labels.mid(labels.size() - count) == ownLabels.mid(ownLabels.size() - count))
+                continue;
+            const QStringList end = looks.mid(looks.size() - count);
+            if (!end.contains(QString()) && end == ownLooks.mid(ownLooks.size() - count))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The end of a long host behind "…": whole labels, at least the last two (with a trailing dot, which
@@ -106,29 +194,86 @@ int defaultPort(const QString& scheme) {
     return -1;
 }
 
+QString withPort(const QString& host, const QString& scheme, int port) {
+    if (port < 0 || port == defaultPort(scheme))
+        return host;
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
+// The origin of an address the parser refused, as the text the engine gave names it. The engine loads
+// hosts that the parser refuses (a label that starts or ends with "-", one that holds "$", "!" or "&"),
+// and the parser then keeps that text only in the description of its error: '...; source was "<text>";
+// ...'. The engine's text of an origin is "scheme://host[:port]/", its host in the ASCII form (no text
+// the engine gives holds a quotation mark before its path), which is shown as it stands.
+QString refusedOrigin(const QUrl& address) {
+    const QString error = address.errorString();
+    const QLatin1String opening("source was \"");
+    const qsizetype start = error.indexOf(opening);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + opening.size();
+    const QString text = error.mid(from, error.indexOf(QLatin1Char('"'), from) - from);
+    const qsizetype schemeEnd = text.indexOf(QLatin1String("://"));
+    if (schemeEnd <= 0)
+        return {};
+    qsizetype end = schemeEnd + 3;
+    while (end < text.size() && !QStringLiteral("/?#").contains(text[end]))
+        ++end;
+    QString authority = text.mid(schemeEnd + 3, end - schemeEnd - 3);
+    authority = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+    int port = -1;
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && !authority.endsWith(QLatin1Char(']'))) {
+        bool number = false;
+        port = authority.mid(colon + 1).toInt(&number);
+        if (!number)
+            return {};
+        authority.truncate(colon);
+    }
+    if (authority.isEmpty())
+        return {};
+    // Whatever the text holds, the title shows ASCII only: nothing in it can pass for another sign.
+    const QString host = QString::fromLatin1(QUrl::toPercentEncoding(authority, "!$&'()*+,;=:[]"));
+    return withPort(cutAtStart(host), text.left(schemeEnd).toLower(), port);
+}
+
 } // namespace
 
-QString shownHost(const QString& host) {
+QStringList ownServerHosts(const ServerUrlRecord& urls) {
+    QStringList hosts;
+    for (const QString& address : {urls.resolvedSite, urls.clientInterface}) {
+        const QString host = QUrl(address).host();
+        if (!host.isEmpty())
+            hosts << host;
+    }
+    return hosts;
+}
+
+QString shownHost(const QString& host, const QStringList& ownHosts) {
     if (host.contains(QLatin1Char(':')))
         return QLatin1Char('[') + host + QLatin1Char(']');
     const QByteArray ace = QUrl::toAce(host, QUrl::IgnoreIDNWhitelist);
     if (ace.isEmpty())
         return cutAtStart(host);
     QStringList labels = QString::fromLatin1(ace).split(QLatin1Char('.'));
-    for (QString& label : labels)
-        label = shownLabel(label);
+    if (!looksLikeOwnHost(host, ownHosts)) {
+        for (QString& label : labels) {
+            const QString unicode = unicodeLabel(label);
+            if (unicode != label && SpoofCheck::instance().readsAsItIs(unicode))
+                label = unicode;
+        }
+    }
     return cutAtStart(labels.join(QLatin1Char('.')));
 }
 
-QString shownOrigin(const QUrl& address) {
+QString shownOrigin(const QUrl& address, const QStringList& ownHosts) {
     const QUrl origin = address.scheme() == QLatin1String("blob") ? QUrl(address.path()) : address;
+    if (!origin.isValid() && !origin.isEmpty())
+        return refusedOrigin(origin);
     const QString host = origin.host(QUrl::FullyEncoded);
     if (host.isEmpty())
         return {};
-    const int port = origin.port();
-    if (port < 0 || port == defaultPort(origin.scheme()))
-        return shownHost(host);
-    return shownHost(host) + QLatin1Char(':') + QString::number(port);
+    return withPort(shownHost(host, ownHosts), origin.scheme(), origin.port());
 }
 
 } // namespace ZorivanLorix

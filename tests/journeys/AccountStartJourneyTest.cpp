@@ -187,10 +187,11 @@ TEST_F(AccountStartJourney, TheStartFilesShopPageLoadsSignedInAndTheRestoreStart
     EXPECT_TRUE(restore.waitForLog("ZorivanLorix::MessageView shown")) << restore.log().toStdString();
 }
 
-// A shop page that asks again as soon as it is answered, in the real program: its first alert shows as a
-// dialog of the window titled with the site's origin, and once the user answered it the page's questions
-// are answered without a window, so the user leaves the shop through the side menu; the page, still
-// asking in its hidden view, shows nothing over the page the user went to.
+// A shop page that asks again as soon as it is answered, in the real program: each alert shows as a
+// dialog of the window titled with the site's origin, the second with the offer to stop the page's
+// dialogs; once the user took it the page's questions are answered without a window, so the user leaves
+// the shop through the side menu; the page, still asking in its hidden view, shows nothing over the page
+// the user went to.
 TEST_F(AccountStartJourney, AShopPageThatAlertsInALoopShowsItsQuestionAndTheUserLeavesByTheMenu) {
     saveAccount(tree, kEmail, kPassword);
     QJsonObject scenario = noUpdateScenario(QJsonArray{simulatedDeviceRegistration()});
@@ -213,41 +214,44 @@ TEST_F(AccountStartJourney, AShopPageThatAlertsInALoopShowsItsQuestionAndTheUser
     ASSERT_TRUE(program.waitForLog(dialogShown)) << program.log().toStdString();
     // A window over the main window, titled with the site's origin (the stand-in's port is not http's own)
     // and nothing of the page's address.
-    const auto dialogWindow = [&] {
+    const auto dialogWindows = [&] {
         return QString::fromLatin1(
-            program
-                .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^127\\.0\\.0\\.1:%1$").arg(server.port())})
-                .split('\n')
-                .first()
-                .trimmed());
+                   program.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"),
+                                    QStringLiteral("^127\\.0\\.0\\.1:%1$").arg(server.port())}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const auto dialogWindow = [&] {
+        const QStringList windows = dialogWindows();
+        return windows.isEmpty() ? QString() : windows.first().trimmed();
     };
     ASSERT_TRUE(pollUntil([&] { return !dialogWindow().isEmpty(); }));
     const QString folder = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys");
     QDir().mkpath(folder);
     program.mainWindowScreenshot(folder + QStringLiteral("/AccountStartJourney-shop-alert.png"));
-    // The user answers what the page asks and goes to the backups by the side menu. The page asks again
-    // at once, within a moment of the answer: no dialog comes, unless the machine is slow enough for the
-    // moment to pass, and then the user answers that one too.
-    int answered = 0;
+    // The nth dialog, once it is the only one that shows (the one before may still be going).
+    const auto shows = [&](int nth) {
+        return pollUntil([&] { return program.count(dialogShown) >= nth && dialogWindows().size() == 1; });
+    };
+    const auto answer = [&](int nth, const QString& keys) {
+        ASSERT_TRUE(shows(nth)) << program.log().toStdString();
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogWindow()});
+        ASSERT_TRUE(program.key(keys));
+    };
+    // The user answers the first question, and the second, which comes at once, as well; there the user
+    // ticks the offer to stop the page's dialogs (the box before OK) and answers with Enter.
+    answer(1, QStringLiteral("Return"));
+    ASSERT_TRUE(shows(2)) << program.log().toStdString();
+    program.mainWindowScreenshot(folder + QStringLiteral("/AccountStartJourney-shop-alert-offer.png"));
+    answer(2, QStringLiteral("shift+Tab space Return"));
+    // The page asks on, answered without a window: the side menu is the user's again.
+    ASSERT_TRUE(program.waitForLog("Dialog of the page not shown")) << program.log().toStdString();
     const auto left = [&] { return program.count("ZorivanLorix::BackupManagerView shown") > 0; };
-    ASSERT_TRUE(repeatUntil(
-        [&] {
-            if (program.count(dialogShown) > answered && !dialogWindow().isEmpty()) {
-                ++answered;
-                program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogWindow()});
-                program.key(QStringLiteral("Return"));
-                return;
-            }
-            program.clickAt(places::backupMenu.x(), places::backupMenu.y());
-        },
-        left))
+    ASSERT_TRUE(repeatUntil([&] { program.clickAt(places::backupMenu.x(), places::backupMenu.y()); }, left))
         << program.log().toStdString();
-    const int shownBeforeLeaving = program.count(dialogShown);
     // The backups page is the user's: the page's questions go on in the hidden view, without a window.
-    EXPECT_TRUE(program.waitForLog("Dialog of the page not shown")) << program.log().toStdString();
     EXPECT_TRUE(program.focusMainWindow());
-    EXPECT_EQ(program.count(dialogShown), shownBeforeLeaving);
+    EXPECT_EQ(program.count(dialogShown), 2);
     EXPECT_FALSE(program.log().contains(kPassword.toUtf8()));
 }
 

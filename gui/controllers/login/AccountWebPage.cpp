@@ -237,9 +237,9 @@ AccountWebPageNavigations::Kind navigationKind(QWebEnginePage::NavigationType ty
 }
 } // namespace
 
-AccountWebPage::AccountWebPage(QObject* parent, AccountWebPageDialogs::Clock clock)
+AccountWebPage::AccountWebPage(QObject* parent)
     // A profile made without a name is off the record: cookies, cache and storage stay in memory.
-    : QWebEnginePage(new QWebEngineProfile, parent), m_dialogs(std::move(clock)),
+    : QWebEnginePage(new QWebEngineProfile, parent),
       m_navigations(std::make_shared<AccountWebPageNavigations>(
           [this](AccountWebPageNavigations::Outcome outcome, const QUrl& url) { decided(outcome, url); })) {
     // Freed with the page, after it: a profile must outlive its pages.
@@ -437,10 +437,8 @@ std::optional<PageDialogView::Answer> AccountWebPage::askUser(PageDialogView::Ki
                                                               const QString& defaultText) {
     QWebEngineView* view = QWebEngineView::forPage(this);
     // Only the page the user sees asks the user.
-    if (!view || !view->isVisible() || !m_dialogs.mayShow()) {
-        m_dialogs.answeredWithoutWindow();
+    if (!view || !view->isVisible() || !m_dialogs.mayShow())
         return std::nullopt;
-    }
     // The dialog runs its own event loop, in which anything may go: the window, or this page.
     QPointer<AccountWebPage> alive(this);
     QPointer<PageDialogView> dialog(new PageDialogView(view->window()));
@@ -502,7 +500,7 @@ void AccountWebPage::dialogAnswered(const QUrl& securityOrigin, const QString& w
 }
 
 AccountWebPageDialogs::Asker AccountWebPage::asker(const QUrl& securityOrigin) const {
-    return AccountWebPageDialogs::asker(securityOrigin, url(), m_siteHost);
+    return AccountWebPageDialogs::asker(securityOrigin, url(), m_siteHost, m_ownHosts);
 }
 
 void AccountWebPage::userOpenedPage() {

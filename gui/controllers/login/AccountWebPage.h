@@ -13,12 +13,11 @@
 // user's choice, or the user's own link or form within the site), and the others are answered here (an
 // alert taken as read, the rest Cancel), the first of each page the user opened logged with who asked. A
 // page's dialog while its view is not shown (a page loading in the background, one the user left) is
-// answered the same way. The question
-// whether to leave a page is answered Leave: the user or the program asked to go elsewhere. The file
-// chooser opens only for the user's own click (or Enter or Space) on a file field or its label, in that
-// event's own turn: the page tells only after the chooser is asked for, so every chooser is refused
-// first, and the page opens the user's one again (within the activation the user's click gave), which
-// then shows; one the page opens by itself is refused, the first of each page logged.
+// answered the same way. The question whether to leave a page is answered Leave: the user or the program
+// asked to go elsewhere. The file chooser opens only for the user's own click (or Enter or Space) on a file
+// field or its label, in that event's own turn: the page tells only after the chooser is asked for, so every
+// chooser is refused first, and the page opens the user's one again (within the activation the user's click
+// gave), which then shows; one the page opens by itself is refused, the first of each page logged.
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +39,7 @@ namespace ZorivanLorix {
 class AccountWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    // clock: what the dialogs' moment is measured on (AccountWebPageDialogs), the system's without one.
-    explicit AccountWebPage(QObject* parent, AccountWebPageDialogs::Clock clock = {});
+    explicit AccountWebPage(QObject* parent);
     ~AccountWebPage() override;
 
     // The settings of a view that shows the site's pages: images and scripts, no plug-ins, no windows
@@ -50,6 +48,9 @@ public:
 
     // The host that pages may navigate within; empty allows none.
     void setSiteHost(const QString& host);
+    // The hosts of the program's own servers (ownServerHosts): no dialog of another host is titled so
+    // that it reads as one of them.
+    void setOwnHosts(const QStringList& hosts) { m_ownHosts = hosts; }
     // Whether the last load ended because a navigation left the site (a clicked link went to the
     // desktop's browser instead, or a navigation nobody clicked was refused); asking clears it.
     bool takeLeftSite();
@@ -86,6 +87,7 @@ private:
     void chooserAnswered(bool byUser);
 
     QString m_siteHost;
+    QStringList m_ownHosts;
     bool m_leftSite = false;
     bool m_refusalLogged = false;
     bool m_dialogLogged = false;

@@ -1,7 +1,6 @@
 #include "gui/controllers/login/AccountWebPageDialogs.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "gui/core/ShownOrigin.h"
 
@@ -28,47 +27,28 @@ QString askerText(const AccountWebPageDialogs::Asker& asker, bool translated) {
 }
 } // namespace
 
-AccountWebPageDialogs::AccountWebPageDialogs(Clock clock) : m_clock(std::move(clock)) {
-    if (!m_clock) {
-        m_clock = [] {
-            static QElapsedTimer since = [] {
-                QElapsedTimer started;
-                started.start();
-                return started;
-            }();
-            return since.elapsed();
-        };
-    }
-}
-
 void AccountWebPageDialogs::pageOpened() {
     m_shown = 0;
     m_stopped = false;
 }
 
-bool AccountWebPageDialogs::mayShow() const {
-    if (m_stopped)
-        return false;
-    return !m_lastAnswer || m_clock() - *m_lastAnswer >= kMomentMs;
-}
-
 void AccountWebPageDialogs::answered(bool stop) {
     ++m_shown;
     m_stopped = m_stopped || stop;
-    m_lastAnswer = m_clock();
-}
-
-void AccountWebPageDialogs::answeredWithoutWindow() {
-    m_lastAnswer = m_clock();
 }
 
 AccountWebPageDialogs::Asker AccountWebPageDialogs::asker(const QUrl& securityOrigin, const QUrl& page,
-                                                          const QString& siteHost) {
-    const QString own = shownOrigin(securityOrigin);
+                                                          const QString& siteHost,
+                                                          const QStringList& ownHosts) {
+    const QString own = shownOrigin(securityOrigin, ownHosts);
     if (!own.isEmpty())
         return Asker{own, false};
-    const QString pageOrigin = shownOrigin(page);
-    return Asker{pageOrigin.isEmpty() ? shownHost(siteHost) : pageOrigin, true};
+    // An origin the parser refused whose text cannot be read is of a host, not a part of the page: no
+    // host is named rather than the page's.
+    if (!securityOrigin.isEmpty() && !securityOrigin.isValid())
+        return Asker{QString(), true};
+    const QString pageOrigin = shownOrigin(page, ownHosts);
+    return Asker{pageOrigin.isEmpty() ? shownHost(siteHost, ownHosts) : pageOrigin, true};
 }
 
 QString AccountWebPageDialogs::title(const Asker& asker) {

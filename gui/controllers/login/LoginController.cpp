@@ -15,6 +15,7 @@
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/ShownOrigin.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -109,7 +110,8 @@ int LoginController::runAction(int action) {
 }
 
 int LoginController::loginClicked_slot() {
-    const boost::shared_ptr<LoginModel> model = boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
+    const boost::shared_ptr<LoginModel> model =
+        boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
     m_email = model->email;
     m_password = model->password;
     m_saveLogin = model->saveLogin;
@@ -165,7 +167,8 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
     }
     m_work.deselectMenuEntry();
     applyWebSettings();
-    const boost::shared_ptr<LoginModel> model = boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
+    const boost::shared_ptr<LoginModel> model =
+        boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
     m_email = model->email;
     m_password = model->password;
     const QUrl address = pageAddress(identifier, m_email);
@@ -202,6 +205,7 @@ QUrl LoginController::pageAddress(const QString& identifier, const QString& emai
 
 void LoginController::loadPage(const QUrl& address) {
     m_page->setSiteHost(address.host());
+    m_page->setOwnHosts(ownServerHosts(m_peers.settings->getServerUrls()));
     QWebEngineHttpRequest request(address, QWebEngineHttpRequest::Post);
     m_webView->load(request);
 }
@@ -290,7 +294,8 @@ void LoginController::NetworkOperationStartedSlot() {
 }
 
 void LoginController::resetLoginInfoSlot() {
-    m_informationView->setAccountButtonText(QCoreApplication::translate("ZorivanLorix::LoginController", "1241||My ZORIVAN account"));
+    m_informationView->setAccountButtonText(
+        QCoreApplication::translate("ZorivanLorix::LoginController", "1241||My ZORIVAN account"));
 }
 
 void LoginController::applyWebSettings() {

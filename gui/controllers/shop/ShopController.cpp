@@ -14,6 +14,7 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ShownOrigin.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -176,6 +177,7 @@ void ShopController::loadShopPage(const QUrl& page) {
     reader->clearParameters();
     GuiLogger::instance()->addEntry(QStringLiteral("LorixShop request ") + shopRequestLogText(request));
     m_page->setSiteHost(page.host());
+    m_page->setOwnHosts(ownServerHosts(m_peers.settings->getServerUrls()));
     m_webView->load(QWebEngineHttpRequest(request, QWebEngineHttpRequest::Post));
     m_requestSent = true;
 }

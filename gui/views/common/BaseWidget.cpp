@@ -20,7 +20,8 @@ bool BaseWidget::isSelectable() {
 void BaseWidget::mousePressEvent(QMouseEvent* event) {
     const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
     if (logger->isDetailedGuiLogging() && isSelectable()) {
-        const QString name = accessibleName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : accessibleName();
+        const QString name =
+            accessibleName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : accessibleName();
         logger->addEntry(name + QStringLiteral(" selected"));
     }
     QWidget::mousePressEvent(event);
@@ -33,16 +34,20 @@ void BaseWidget::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
-void BaseWidget::showEvent(QShowEvent* event) {
+void writePageLog(const QWidget& widget, bool screen) {
     const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
-    if (logger->isDetailedGuiLogging()) {
-        const QString name = accessibleName();
-        if (!name.isEmpty())
-            logger->addEntry(name + QStringLiteral(" shown"));
-        const QString className = QString::fromLatin1(metaObject()->className());
-        if (isScreen() && className != name)
-            logger->addEntry(className + QStringLiteral(" shown"));
-    }
+    if (!logger->isDetailedGuiLogging())
+        return;
+    const QString name = widget.accessibleName();
+    if (!name.isEmpty())
+        logger->addEntry(name + QStringLiteral(" shown"));
+    const QString className = QString::fromLatin1(widget.metaObject()->className());
+    if (screen && className != name)
+        logger->addEntry(className + QStringLiteral(" shown"));
+}
+
+void BaseWidget::showEvent(QShowEvent* event) {
+    writePageLog(*this, isScreen());
     QWidget::showEvent(event);
 }
 

@@ -35,4 +35,9 @@ private:
     bool m_leftOutOfPageLog = false;
 };
 
+// The page log's lines of a widget that appears, for BaseWidget and the screens that cannot be one (a
+// dialog, a tab page): "<accessible name> shown", and, for a screen whose class name differs from that
+// name, "<qualified class name> shown". Written at the detailed log level only.
+void writePageLog(const QWidget& widget, bool screen);
+
 } // namespace ZorivanLorix

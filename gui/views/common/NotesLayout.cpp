@@ -13,7 +13,7 @@
 namespace ZorivanLorix {
 
 namespace {
-// How far down the text is laid out at once: more than the notes boxes show (at most 298 pixels), so a
+// How far down the text is laid out at once: more than the boxes show (at most 320 pixels), so a
 // text laid out only so far needs the box's scroll bar whatever the rest holds, and the box does not
 // change its width again once the rest is laid out.
 constexpr qreal kFirstHeight = 1024;

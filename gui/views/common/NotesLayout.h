@@ -1,7 +1,8 @@
 #pragma once
 // The layout of the boxes that show a server's notes (release and install notes, in a read-only
-// QTextEdit). A line of notes breaks between words, and inside a word only when the word does not fit on
-// a line of its own, so a long web address wraps and copies whole. Qt's own layout of that wrap mode
+// QTextEdit) and a web page's question (PageDialogView). A line of notes breaks between words, and
+// inside a word only when the word does not fit on a line of its own, so a long web address wraps and
+// copies whole. Qt's own layout of that wrap mode
 // (QTextOption::WrapAtWordBoundaryOrAnywhere) measures, for every line it makes, the whole of the word
 // it starts with: in a run without a blank that is the rest of the run, so one run costs time that grows
 // with the square of its length (a megabyte without a blank held the window for 37 s). This layout makes

@@ -1,5 +1,6 @@
 #include "gui/views/common/PageDialogView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -9,18 +10,19 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextEdit>
-#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/core/GuiLogger.h"
+#include "gui/views/common/BaseWidget.h"
+#include "gui/views/common/NotesLayout.h"
 
 namespace ZorivanLorix {
 
 namespace {
 const char* const kPageDialogContext = "ZorivanLorix::PageDialogView";
 // The text's box: as wide as a browser's dialog, as high as its text up to about twenty lines, and
-// scrolled beyond, so that no page's text makes the dialog larger than the window.
+// scrolled beyond, so that no page's text makes the dialog larger than the window. Its lines break as a
+// server's notes do (NotesLayout).
 const int kPageDialogTextWidth = 420;
 const int kPageDialogTextMostHeight = 320;
 
@@ -43,10 +45,13 @@ PageDialogView::PageDialogView(QWidget* parent)
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setFocusPolicy(Qt::NoFocus);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setFixedWidth(kPageDialogTextWidth);
     m_text->viewport()->setAutoFillBackground(false);
+    NotesLayout::install(m_text);
+    // A long text is laid out in the turns after it is set: the box grows with it.
+    connect(m_text->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &PageDialogView::fitText);
 
     m_input->setObjectName(QStringLiteral("pageDialogInput"));
     m_stop->setObjectName(QStringLiteral("pageDialogStop"));
@@ -87,7 +92,10 @@ PageDialogView::Answer PageDialogView::ask(Kind kind, const QString& title, cons
         m_input->setFocus();
     else
         ok->setFocus();
+    // The document wraps at the box's width, which its height is measured at before the dialog shows.
+    m_text->document()->setTextWidth(kPageDialogTextWidth);
     fitText();
+    m_text->verticalScrollBar()->setValue(0);
     // The dialog goes with its window, should that close while the user is asked.
     QPointer<PageDialogView> alive(this);
     const int result = exec();
@@ -102,18 +110,15 @@ PageDialogView::Answer PageDialogView::ask(Kind kind, const QString& title, cons
 }
 
 void PageDialogView::fitText() {
-    // The document wraps at the box's width; its height is known before the dialog shows.
-    m_text->document()->setTextWidth(kPageDialogTextWidth);
-    const int height = int(m_text->document()->size().height()) + 2;
+    // A text still being laid out is longer than the box shows.
+    const auto* layout = qobject_cast<const NotesLayout*>(m_text->document()->documentLayout());
+    const int height = layout && !layout->isComplete() ? kPageDialogTextMostHeight
+                                                       : int(m_text->document()->size().height()) + 2;
     m_text->setFixedHeight(std::min(height, kPageDialogTextMostHeight));
-    m_text->verticalScrollBar()->setValue(0);
 }
 
 void PageDialogView::showEvent(QShowEvent* event) {
-    // The page log of every dialog, as BaseWidget writes it for the views.
-    const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
-    if (logger->isDetailedGuiLogging())
-        logger->addEntry(accessibleName() + QStringLiteral(" shown"));
+    writePageLog(*this, true);
     QDialog::showEvent(event);
 }
 

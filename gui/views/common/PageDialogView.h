@@ -1,8 +1,9 @@
 #pragma once
 // A web page's own question (its alert, confirm or prompt) as a dialog of the window: the title and the
-// text it is given, shown as plain text that wraps anywhere a word does not fit, a field for a prompt's
-// answer, and, when asked to, a box with which the user stops the page's further dialogs. What is shown
-// and when is the caller's; the dialog shows and returns the user's answer.
+// text it is given, shown as plain text whose lines break as a server's notes do (between words, inside
+// one only where it does not fit a line: NotesLayout), a field for a prompt's answer, and, when asked to,
+// a box with which the user stops the page's further dialogs. What is shown and when is the caller's;
+// the dialog shows and returns the user's answer. It writes the page log's line as the views do.
 
 #include <QDialog>
 #include <QString>

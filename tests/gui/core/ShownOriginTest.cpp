@@ -1,10 +1,15 @@
-// An origin as a dialog's title names it: no host of another origin can be named as the shop's. A label
-// that could be read as another (scripts mixed, Cyrillic letters that look Latin, a sign that reads as a
-// slash) shows in its ASCII form, a long host shows its end, a port other than the scheme's own shows.
+// An origin as a dialog's title names it: no host of another origin can be named as the shop's or the
+// account server's. A label that could be read as another (scripts mixed, letters that look like ASCII
+// ones, a sign that reads as a slash) shows in its ASCII form, and so does a host that, its accents put
+// aside, looks like one of the program's own servers; real names of every script show in Unicode. A host
+// the address parser refuses shows as the engine gave it, a long host shows its end, a port other than
+// the scheme's own shows.
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 #include "gui/core/ShownOrigin.h"
 
@@ -21,6 +26,7 @@ QString labels(int count, int length, char letter) {
 }
 
 TEST(ShownOriginTest, AnOriginIsNamedSoThatNoOtherReadsAsIt) {
+    const QStringList ownHosts{QStringLiteral("shop.zorivan.com"), QStringLiteral("upd.zorivan.example")};
     // 253 characters that begin as the shop's host and end in another's.
     const QString longHost = QStringLiteral("shop.zorivan.com.") + labels(3, 60, 'a') + labels(1, 31, 'c') +
                              QStringLiteral("login.example-pay.net");
@@ -58,6 +64,35 @@ TEST(ShownOriginTest, AnOriginIsNamedSoThatNoOtherReadsAsIt) {
          "m\u00FCller-2.example"},
         {"a Greek name", "https://\u03B5\u03BB\u03BB\u03AC\u03B4\u03B1.example/",
          "\u03B5\u03BB\u03BB\u03AC\u03B4\u03B1.example"},
+        {"a German name", "https://m\u00FCnchen.example/", "m\u00FCnchen.example"},
+        {"a Japanese name", "https://\u65E5\u672C\u8A9E.jp/", "\u65E5\u672C\u8A9E.jp"},
+        {"a Chinese name", "https://\u4E2D\u6587.example/", "\u4E2D\u6587.example"},
+        {"the account server's own host", "https://upd.zorivan.example/", "upd.zorivan.example"},
+        {"a dotless i in the shop's name", "https://shop.zor\u0131van.com/", "shop.xn--zorvan-r9a.com"},
+        {"a Latin alpha in the shop's name", "https://shop.zoriv\u0251n.com/", "shop.xn--zorivn-fxc.com"},
+        {"a small capital V in the shop's name", "https://shop.zori\u1D20an.com/",
+         "shop.xn--zorian-z45b.com"},
+        {"a dot below a letter of the shop's name", "https://shop.zor\u1ECBvan.com/",
+         "shop.xn--zorvan-dl8b.com"},
+        {"an accent on the shop's name", "https://shop.z\u00F2rivan.com/", "shop.xn--zrivan-3wa.com"},
+        {"a host below the accented shop's host", "https://pay.shop.z\u00F2rivan.com/",
+         "pay.shop.xn--zrivan-3wa.com"},
+        {"the accented domain of the shop's host", "https://z\u00F2rivan.com:8443/",
+         "xn--zrivan-3wa.com:8443"},
+        {"an umlaut on the account server's name", "https://upd.z\u00F6rivan.example/",
+         "upd.xn--zrivan-wxa.example"},
+        {"the accented name in a domain of its own, whose end says whose it is",
+         "https://z\u00F2rivan.example.org/", "z\u00F2rivan.example.org"},
+        {"a Greek name of Latin look-alikes only", "https://\u03BD\u03B1\u03B9.com/", "xn--mxaqk.com"},
+        {"a host the parser refuses: a label that starts with a hyphen", "https://-shop.zorivan.com/",
+         "-shop.zorivan.com"},
+        {"a label that ends with a hyphen", "https://shop-.zorivan.com/", "shop-.zorivan.com"},
+        {"a label with a dollar sign, on another port", "https://sh$op.zorivan.com:8443/",
+         "sh$op.zorivan.com:8443"},
+        {"a label with an exclamation mark", "https://a!b.example/", "a!b.example"},
+        {"a label with an ampersand, the default port written out", "https://a&b.example:443/",
+         "a&b.example"},
+        {"a blob of a refused host", "blob:https://sh$op.zorivan.com/0b9e-41", "sh$op.zorivan.com"},
         {"a label only shaped like the ASCII form", "https://xn--zz.com/", "xn--zz.com"},
         {"a long host, its start cut", "https://" + longHost + "/", kEllipsis + longEnd},
         {"a long host with a trailing dot and a port", "https://" + longHost + ".:8443/",
@@ -76,7 +111,7 @@ TEST(ShownOriginTest, AnOriginIsNamedSoThatNoOtherReadsAsIt) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const QString shown = shownOrigin(QUrl(row.address));
+        const QString shown = shownOrigin(QUrl(row.address), ownHosts);
         EXPECT_EQ(shown.toStdString(), row.shown.toStdString());
         EXPECT_LE(shown.section(QLatin1Char(':'), 0, 0).size(),
                   std::max<qsizetype>(kShownHostCap, kEllipsis.size() + twoLongLabels.size()));

@@ -1,10 +1,12 @@
 // Where a web page's dialog says it comes from, for the addresses a real page cannot be made to give (a
 // blob's address holding its maker's, a page without any host, another host or port) beside the common
-// ones: the origin that asks (as ShownOrigin names it), else the origin of the page the user opened and
-// words that say a part of it without an address asks, never an empty title.
+// ones: the origin that asks (as ShownOrigin names it, a look-alike of the program's own servers in its
+// ASCII form, a host the address parser refuses as the engine gave it), else the origin of the page the
+// user opened and words that say a part of it without an address asks, never an empty title.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTranslator>
 
 #include "gui/controllers/login/AccountWebPageDialogs.h"
@@ -17,6 +19,7 @@ using Dialogs = AccountWebPageDialogs;
 TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheOriginThatAsksOrThePagesForAPartWithoutAnAddress) {
     const QUrl shop(QStringLiteral("https://shop.example/cart?email=a%40b.c&password=s3cret"));
     const QString site = QStringLiteral("shop.example");
+    const QStringList ownHosts{site, QStringLiteral("account.example")};
     const struct {
         const char* what;
         QUrl origin;
@@ -33,6 +36,10 @@ TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheOriginThatAsksOrThePagesForA
          shop, site, "shop.example:8443"},
         {"a frame of a host that reads as another's",
          QUrl(QStringLiteral("https://shop.xn--zorvan-rvf.com/")), shop, site, "shop.xn--zorvan-rvf.com"},
+        {"a frame of a host that looks like the site's", QUrl(QStringLiteral("https://sh\u00F2p.example/")),
+         shop, site, "xn--shp-dna.example"},
+        {"a frame of a host the parser refuses, never the page's",
+         QUrl(QStringLiteral("https://sh$op.example:8443/")), shop, site, "sh$op.example:8443"},
         {"a frame whose origin is opaque (sandboxed, data:)", QUrl(), shop, site,
          "shop.example (a part of the page without an address)"},
         {"an origin written as null", QUrl(QStringLiteral("null")), shop, site,
@@ -57,7 +64,7 @@ TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheOriginThatAsksOrThePagesForA
     ASSERT_TRUE(english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const Dialogs::Asker asker = Dialogs::asker(row.origin, row.page, row.site);
+        const Dialogs::Asker asker = Dialogs::asker(row.origin, row.page, row.site, ownHosts);
         EXPECT_EQ(Dialogs::logged(asker).toStdString(), row.named.toStdString());
         QCoreApplication::installTranslator(&english);
         EXPECT_EQ(Dialogs::title(asker).toStdString(), row.named.toStdString());

@@ -1,9 +1,9 @@
 // The account web page's own dialogs and its file chooser, through a real page of the stand-in server:
 // the page's alert, confirm and prompt reach the user in a dialog of the window titled with the page's
-// origin, and the page gets the user's answer; from a document's second dialog on the user may stop its
-// dialogs, and a page that asks again within a moment of the last answer is answered without a window, so a
-// loop of them ends; the question whether to leave a page is answered Leave. The file chooser opens for the
-// user's own click, Enter or Space on a file field and is refused to the page.
+// origin, and the page gets the user's answer; every question gets a window, however soon after the last
+// answer it comes, and from a document's second dialog on the user may stop its dialogs, so a loop of
+// them ends there; the question whether to leave a page is answered Leave. The file chooser opens for
+// the user's own click, Enter or Space on a file field and is refused to the page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -144,9 +144,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
         ASSERT_TRUE(writePage("ask.html", kAskPage));
-        // Each reading of the page's clock moves it on by the step: a step of a second or more lets the
-        // moment after an answer pass before the next question, none keeps every question within it.
-        page_ = new AccountWebPage(view, [this] { return clockMs += stepMs; });
+        page_ = new AccountWebPage(view);
         AccountWebPage::applyViewSettings(*view);
         view->setPage(page_);
         page_->setSiteHost(QStringLiteral("127.0.0.1"));
@@ -211,8 +209,6 @@ public:
 
 protected:
     AccountWebPage* page_ = nullptr;
-    qint64 clockMs = 100000;
-    qint64 stepMs = 2000;
 };
 
 TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsOriginAndTheAnswersGoBack) {
@@ -270,28 +266,35 @@ TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsOrig
         EXPECT_FALSE(entry.contains(QLatin1String("s3cret"))) << entry.toStdString();
 }
 
-TEST_F(AccountWebPageDialogsTest, APageThatAsksAgainAtOnceOrWasStoppedIsAnsweredWithoutAWindow) {
+TEST_F(AccountWebPageDialogsTest, EveryQuestionGetsAWindowTillTheUserStopsThePagesDialogs) {
     DialogUser user;
-    // Every question within the moment of the answer before.
-    stepMs = 0;
-    EXPECT_EQ(run(QStringLiteral("for (var i = 0; i < 100; ++i) alert(i); 'after a hundred'")),
-              "after a hundred");
-    ASSERT_EQ(user.seen.size(), 1);
-    EXPECT_EQ(user.seen[0].text, "0");
-    EXPECT_EQ(run(QStringLiteral("String(confirm('Buy it?')) + String(prompt('Name?', 'Anna'))")),
-              "falsenull");
-    EXPECT_EQ(user.seen.size(), 1);
+    // A question and, at once after its answer, an alert: both reach the user, the alert with the offer.
+    EXPECT_EQ(
+        run(QStringLiteral("var bought = confirm('Buy it?'); alert('Bought: ' + bought); String(bought)")),
+        "true");
+    ASSERT_EQ(user.seen.size(), 2);
+    EXPECT_EQ(user.seen[0].text, "Buy it?");
+    EXPECT_FALSE(user.seen[0].stopOffered);
+    EXPECT_EQ(user.seen[1].text, "Bought: true");
+    EXPECT_TRUE(user.seen[1].stopOffered);
+    // A frame's prompt and the page's alerts right after it, each in a window of its own.
+    user.planned = {Reply{true, QStringLiteral("Bea"), false}};
+    EXPECT_EQ(run(QStringLiteral("var f = document.createElement('iframe'); document.body.appendChild(f);"
+                                 "var name = f.contentWindow.prompt('Name?', 'Anna'); alert('Hello ' + name);"
+                                 "alert('Goodbye'); name")),
+              "Bea");
+    ASSERT_EQ(user.seen.size(), 5);
+    EXPECT_EQ(user.seen[2].text, "Name?");
+    EXPECT_EQ(user.seen[3].text, "Hello Bea");
+    EXPECT_EQ(user.seen[4].text, "Goodbye");
 
-    // Once the moment has passed, the page asks the user again, now with the offer to stop it.
-    stepMs = 2000;
+    // The user stops the page: the rest of this page's questions are answered without a window.
     user.planned = {Reply{true, {}, true}};
     EXPECT_EQ(run(QStringLiteral("String(confirm('Again?'))")), "true");
-    ASSERT_EQ(user.seen.size(), 2);
-    EXPECT_TRUE(user.seen[1].stopOffered);
-    // Stopped: the rest of this page's questions are answered without a window.
+    ASSERT_EQ(user.seen.size(), 6);
     EXPECT_EQ(run(QStringLiteral("alert('a'); String(confirm('b')) + String(prompt('c', 'd'))")),
               "falsenull");
-    EXPECT_EQ(user.seen.size(), 2);
+    EXPECT_EQ(user.seen.size(), 6);
     // Logged once for the page, with its host only.
     ASSERT_EQ(logged(kNotShown), 1);
     EXPECT_TRUE(log.entries().filter(kNotShown).first().endsWith(
@@ -301,13 +304,13 @@ TEST_F(AccountWebPageDialogsTest, APageThatAsksAgainAtOnceOrWasStoppedIsAnswered
     // The next page asks afresh, without the offer at its first dialog.
     ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
     EXPECT_EQ(run(QStringLiteral("alert('next page'); 'went on'")), "went on");
-    ASSERT_EQ(user.seen.size(), 3);
-    EXPECT_FALSE(user.seen[2].stopOffered);
+    ASSERT_EQ(user.seen.size(), 7);
+    EXPECT_FALSE(user.seen[6].stopOffered);
 
     // Nor does a page the user does not see ask (one loading in the background, one the user left).
     window.hide();
     EXPECT_EQ(run(QStringLiteral("String(confirm('Hidden?'))")), "false");
-    EXPECT_EQ(user.seen.size(), 3);
+    EXPECT_EQ(user.seen.size(), 7);
     EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
     for (const QString& entry : log.entries())
         EXPECT_FALSE(entry.contains(QLatin1String("s3cret"))) << entry.toStdString();
@@ -315,7 +318,6 @@ TEST_F(AccountWebPageDialogsTest, APageThatAsksAgainAtOnceOrWasStoppedIsAnswered
 
 TEST_F(AccountWebPageDialogsTest, ALoopOfAlertsEndsWhenTheUserStopsItFromItsSecondDialog) {
     DialogUser user;
-    // The clock moves on a second at every reading: each alert comes a moment after the answer before.
     user.planned = {Reply(), Reply{true, {}, true}};
     EXPECT_EQ(run(QStringLiteral("for (var i = 0; i < 100; ++i) alert(i); 'after a hundred'")),
               "after a hundred");
@@ -408,6 +410,36 @@ TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePag
     EXPECT_EQ(user.seen.size(), int(std::size(rows)));
 }
 
+TEST_F(AccountWebPageDialogsTest, AFrameOfAnotherHostAsksUnderThatHostNeverUnderThePage) {
+    DialogUser user;
+    ASSERT_TRUE(
+        writePage("frame.html", "<!DOCTYPE html><html><body><script>alert('frame')</script></body></html>"));
+    // Every name below "localhost" is this machine to the engine, which loads the stand-in's page there.
+    const struct {
+        const char* what;
+        QString host;
+        QString title;
+    } rows[] = {
+        {"a host the address parser refuses and the engine loads", QStringLiteral("shop-.localhost"),
+         QStringLiteral("shop-.localhost:%1")},
+        {"a host of a dotless i, which reads as an i", QStringLiteral("shop.zor\u0131van.localhost"),
+         QStringLiteral("shop.xn--zorvan-r9a.localhost:%1")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = user.seen.size();
+        run(QStringLiteral(
+                "var f = document.createElement('iframe'); f.src = 'http://%1:%2/files/frame.html';"
+                " document.body.appendChild(f); 'made'")
+                .arg(row.host)
+                .arg(server.port()));
+        ASSERT_TRUE(waitFor([&] { return user.seen.size() == before + 1; }));
+        EXPECT_EQ(user.seen.last().text, "frame");
+        EXPECT_EQ(user.seen.last().title.toStdString(), row.title.arg(server.port()).toStdString());
+    }
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(AccountWebPageDialogsTest, OnceStoppedThePagesOwnNavigationsShowNoWindowTillTheUserNavigates) {
     ASSERT_TRUE(writePage("again.html", kAsksAtLoadPage));
     ASSERT_TRUE(writePage("refresh.html", kRefreshPage));
@@ -472,7 +504,7 @@ TEST_F(AccountWebPageDialogsTest, OnceStoppedThePagesOwnNavigationsShowNoWindowT
 TEST_F(AccountWebPageDialogsTest, APageThatReloadsItselfAndAsksAgainShowsNoWindowAfterTheStop) {
     ASSERT_TRUE(writePage("loop.html", kLoopPage));
     DialogUser user;
-    // Every question comes a moment after the answer before; the user stops the page at its second.
+    // The user stops the page at its second question.
     user.planned = {Reply(), Reply{true, {}, true}};
     view->load(QUrl(server.address(QStringLiteral("/files/loop.html"))));
     ASSERT_TRUE(waitFor([&] { return page_->title() == QLatin1String("asked 6"); }));
