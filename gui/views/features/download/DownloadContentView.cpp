@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-#include "gui/core/GuiLogger.h"
+#include "gui/views/common/BaseWidget.h"
 #include "gui/views/features/download/ui_DownloadContentView.h"
 
 namespace ZorivanLorix {
@@ -68,9 +68,7 @@ void DownloadContentView::changeEvent(QEvent* event) {
 
 void DownloadContentView::showEvent(QShowEvent* event) {
     // Not a BaseWidget: the page log's line is written here, once, as the action log's.
-    const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
-    if (logger->isDetailedGuiLogging())
-        logger->addEntry(accessibleName() + QStringLiteral(" shown"));
+    writePageLog(*this, false);
     QTabWidget::showEvent(event);
 }
 
