@@ -10,9 +10,9 @@
 
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/views/common/ExitView.h"
+#include "gui/core/ISettingsManager.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
-#include "tests/support/gui/ServerPeersDouble.h"
 
 namespace ZorivanLorix {
 
@@ -35,13 +35,19 @@ inline const char* closeAnswerName(CloseAnswer answer) {
 struct KeptClose {
     // The exit sees no device (whatever the flow under test works on): its question is the plain one, and
     // its OK ends the program without a removal.
-    KeptClose(QWidget* window, IWorkArea& work, SettingsDouble& settings, FeatureProgressDouble& progress,
-              ControllerPeers peers)
+    // The progress monitor and the settings are the peers' (a feature double follows the busy state from
+    // here on; the user is asked on exit).
+    KeptClose(QWidget* window, IWorkArea& work, ControllerPeers peers)
         : question(new ExitView(window)),
           removalQuestion(new ExitView(window, ExitView::Question::CloseAndRemoveDevice)),
-          exit(work, question, removalQuestion, withoutDevice(peers)), m_progress(progress) {
-        settings.user.askOnExit = true;
-        progress.followsBusyState = true;
+          exit(work, question, removalQuestion, withoutDevice(peers)), m_progress(*peers.progress) {
+        // The question is on screen only in a window that is.
+        window->show();
+        UserSettingsRecord user = peers.settings->getUserSettings();
+        user.askOnExit = true;
+        peers.settings->setUserSettings(user);
+        if (auto* feature = dynamic_cast<FeatureProgressDouble*>(&m_progress))
+            feature->followsBusyState = true;
         for (ExitView* view : {question, removalQuestion}) {
             QObject::connect(view, &ExitView::shown, view, [this, view] {
                 ++questions;
@@ -59,7 +65,8 @@ struct KeptClose {
     void forget() {
         question->hide();
         removalQuestion->hide();
-        m_progress.networkRunning = false;
+        if (auto* feature = dynamic_cast<FeatureProgressDouble*>(&m_progress))
+            feature->networkRunning = false;
         m_progress.setExitWaiting(false);
         questions = 0;
         ends = 0;
@@ -87,7 +94,7 @@ struct KeptClose {
     int ends = 0;
 
 private:
-    FeatureProgressDouble& m_progress;
+    IStatusProgress& m_progress;
 };
 
 } // namespace ZorivanLorix

@@ -580,7 +580,7 @@ TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAnd
 // goes).
 TEST_F(BackupRestoreControllerTest, ACloseKeptWhileBusyHoldsTheNextBackEndRunUntilItIsAnswered) {
     WorkAreaDouble work;
-    KeptClose kept(&workArea, work, settings, progress, {&commands, &progress, &settings, &devices});
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
     devices.device.driveLetter = QStringLiteral("E:");
     devices.device.software.serialNumber = 0x1A2B3C4D;
     const auto keepAClose = [&] {

@@ -454,7 +454,7 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
 // staying as the question's Cancel leaves it.
 TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
     WorkAreaDouble work;
-    KeptClose kept(&workArea, work, settings, progress, {&commands, &progress, &settings, &devices});
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
     using Start = std::function<void(CsvController&)>;
     const Start importFile = [](CsvController& c) { c.CopyFileToDevice(QStringLiteral("/pc/Fuel.csv")); };
     const Start deleteFile = [](CsvController& c) { c.DeleteFile(QStringLiteral("Fuel")); };

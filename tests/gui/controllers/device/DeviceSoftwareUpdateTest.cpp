@@ -197,7 +197,7 @@ TEST_F(DeviceSoftwareUpdateTest, ARetryRenewsAnExpiredAddressOrInstallsAgain) {
 TEST_F(DeviceSoftwareUpdateTest, ACloseKeptDuringAStepHoldsTheUpdatesNextStepUntilItIsAnswered) {
     QWidget window;
     window.show();
-    KeptClose kept(&window, work, settings, progress, {&commands, &progress, &settings, &manager});
+    KeptClose kept(&window, work, {&commands, &progress, &settings, &manager});
     ExitController& exit = kept.exit;
     constexpr int kInstallation = -2;
     const struct {

@@ -286,7 +286,7 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
 // its failure, which is still shown) until the close's question is answered: Cancel, and the flow goes on
 // as without a close; OK, and it starts nothing more.
 TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
-    KeptClose kept(&workArea, work, settings, progress, {&commands, &progress, &settings});
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings});
     using Start = std::function<void(KmlOperationsController&)>;
     const Start listTracks = [](KmlOperationsController& c) { c.requestKmlFiles(); };
     const Start importTrack = [](KmlOperationsController& c) {

@@ -192,7 +192,7 @@ TEST_F(MySystemControllerTest, AFailedRemovalIsRetriedOnRequestAndOtherwiseLeave
 TEST_F(MySystemControllerTest, ACloseKeptDuringARemovalHoldsTheRetryUntilItIsAnswered) {
     workArea.show();
     WorkAreaDouble work;
-    KeptClose kept(&workArea, work, settings, progress, {&commands, &progress, &settings, &devices});
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
     const struct {
         CloseAnswer answer;
         int removals;
