@@ -14,10 +14,9 @@ bool closeStopsFlow(IStatusProgress& progress, const char* step) {
     GuiLogger::instance()->addEntry(QStringLiteral("The close is settled before ") + name);
     ICloseHold* hold = ICloseHold::registered();
     const bool ends = !hold || hold->holdUntilSettled();
-    GuiLogger::instance()->addEntry(ends ? QStringLiteral("The program closes: ") + name +
-                                               QStringLiteral(" is not started")
-                                         : QStringLiteral("The close was given up: ") + name +
-                                               QStringLiteral(" goes on"));
+    GuiLogger::instance()->addEntry(
+        ends ? QStringLiteral("The program closes: ") + name + QStringLiteral(" is not started")
+             : QStringLiteral("The close was given up: ") + name + QStringLiteral(" goes on"));
     return ends;
 }
 

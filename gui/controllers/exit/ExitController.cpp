@@ -7,6 +7,7 @@
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -134,6 +135,8 @@ void ExitController::busyEnded() {
     // A later choice of the user's has overtaken the request; or the program ends anyway (a critical
     // error's Quit is all that is left to answer, the system's end asks nothing): the request is dropped.
     if (!m_peers.progress->isExitWaiting() || isProgramEnding()) {
+        if (isProgramEnding())
+            GuiLogger::instance()->addEntry(QStringLiteral("The program ends: the close asks nothing"));
         stopKeeping();
         return;
     }

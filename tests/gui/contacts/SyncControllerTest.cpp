@@ -280,8 +280,8 @@ TEST_F(SyncControllerTest, ACloseKeptWhileTheDevicesContactsAreReadHoldsTheTrans
         commands.imported.clear();
         resultPage.shown.clear();
         kept.answer = row.reply;
-        const QMetaObject::Connection closing =
-            QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &monitor, [this, &row, &kept] {
+        const QMetaObject::Connection closing = QObject::connect(
+            &monitor, &IStatusProgress::operationFinish_signal, &monitor, [this, &row, &kept] {
                 if (monitor.operations.last() != 28 || row.reply == CloseAnswer::None)
                     return;
                 // Asked for as the read ends.

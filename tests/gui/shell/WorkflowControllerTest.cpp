@@ -413,7 +413,7 @@ TEST_F(WorkflowControllerTest, ACloseAskedForDuringAStartStepHoldsTheRestOfTheSt
         const char* file;
         int check;
         const char* closeDuring;
-        QStringList ended; // after OK
+        QStringList ended;  // after OK
         QStringList goneOn; // after Cancel
     } rows[] = {
         {"during the site query", nullptr, 0, "site", {"program check", "site"}, whole},

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "gui/controllers/exit/ExitController.h"
-#include "gui/views/common/ExitView.h"
 #include "gui/core/ISettingsManager.h"
+#include "gui/views/common/ExitView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 

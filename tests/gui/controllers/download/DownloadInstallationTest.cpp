@@ -213,8 +213,8 @@ TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckHoldsItsRetryUntilI
         answer();
         EXPECT_EQ(errors.shown, QStringList{"CB1149"});
         EXPECT_EQ(kept.questions, 1);
-        EXPECT_EQ(commands.calls,
-                  reply == CloseAnswer::Ok ? QStringList{"checkSize"} : (QStringList{"checkSize", "checkSize"}));
+        EXPECT_EQ(commands.calls, reply == CloseAnswer::Ok ? QStringList{"checkSize"}
+                                                           : (QStringList{"checkSize", "checkSize"}));
         EXPECT_EQ(group->sizeCheckPending, reply == CloseAnswer::Ok) << "still due";
         progress.outcomes.clear();
         kept.forget();
@@ -623,7 +623,12 @@ TEST_F(DownloadInstallationTest, ACloseKeptDuringAStepHoldsTheDownloadsNextStepU
          {1, {"CB1234"}, 1, 0},
          {2, {"CB1234"}, 1, 0}},
         // Last: the item stays one that upgrades the device.
-        {"during the upgrade of the registration", true, UPGRADE_PRODUCT, {0, 1010}, {0, {}, 0, 0}, {1, {}, 1, 0}},
+        {"during the upgrade of the registration",
+         true,
+         UPGRADE_PRODUCT,
+         {0, 1010},
+         {0, {}, 0, 0},
+         {1, {}, 1, 0}},
     };
     for (const auto& row : rows) {
         for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {

@@ -212,8 +212,7 @@ TEST_F(ExitControllerTest, AFlowHeldByAWaitingCloseGoesOnWhenItIsGivenUpAndEndsW
     } rows[] = {
         {"Cancel", false, [this] { click(exitView, "cancelButton"); }, false},
         {"OK", false, [this] { click(exitView, "okButton"); }, true},
-        {"OK, the device ejected",
-         true,
+        {"OK, the device ejected", true,
          [this] {
              click(removeView, "okButton");
              progress.finish();
@@ -245,7 +244,8 @@ TEST_F(ExitControllerTest, AFlowHeldByAWaitingCloseGoesOnWhenItIsGivenUpAndEndsW
             EXPECT_TRUE(controller->isExitViewHidden());
             EXPECT_FALSE(progress.isExitWaiting());
             // The controls the question took are back.
-            EXPECT_GE(work.calls.count(QStringLiteral("not busy")) + work.calls.count(QStringLiteral("never busy")),
+            EXPECT_GE(work.calls.count(QStringLiteral("not busy")) +
+                          work.calls.count(QStringLiteral("never busy")),
                       work.calls.count(QStringLiteral("busy")));
         }
         // No close waits: the next step starts at once.

@@ -304,8 +304,8 @@ TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUn
     const struct {
         const char* name;
         Start start;
-        int exitCode;           // 0: the operation ends well
-        QStringList goingOn;    // the runs without a close, the first one's under way at the close
+        int exitCode;        // 0: the operation ends well
+        QStringList goingOn; // the runs without a close, the first one's under way at the close
     } cases[] = {
         {"a list, Retry", listTracks, 1099, {list, list}},
         {"an import, Retry", importTrack, 1099, {import, import}},

@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 #include <string>
 
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
-#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/Constants.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"

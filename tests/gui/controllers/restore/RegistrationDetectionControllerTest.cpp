@@ -127,7 +127,8 @@ TEST_F(RegistrationDetectionControllerTest, ACloseKeptDuringAQueryHoldsTheNextOn
         for (int turn = 0; turn < 10; ++turn)
             QCoreApplication::processEvents();
         registrations.duringQuery = nullptr;
-        const Outcome outcome{registrations.types(), int(registrations.registered.size()), page(), kept.questions};
+        const Outcome outcome{registrations.types(), int(registrations.registered.size()), page(),
+                              kept.questions};
         kept.forget();
         step->HideViews();
         return outcome;

@@ -16,10 +16,10 @@
 #include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
-#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
