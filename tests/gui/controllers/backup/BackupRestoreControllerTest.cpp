@@ -35,6 +35,7 @@
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
