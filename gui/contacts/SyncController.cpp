@@ -154,8 +154,8 @@ int SyncController::confirmAndTransfer(const boost::shared_ptr<SyncDataModel>& m
         if (!merger.merge(m_contacts, &resultCode))
             return resultCode == ViewResultCancel ? ViewResultCancel : ViewResultNone;
         m_deviceCount = static_cast<std::uint32_t>(merger.deviceContactCount());
-        // A close kept while the device's contacts were read: nothing is written to the device, as after
-        // the confirmation's Cancel, but the page stays (the close's question may be on it already).
+        // A close kept while the device's contacts were read is settled before anything is written: one
+        // that ends the program writes nothing to the device, as after the confirmation's Cancel.
         if (closeStopsFlow(*m_peers.managers.progress, "the contacts import"))
             return ViewResultNone;
         if (!sendContacts(resultCode)) {

@@ -38,8 +38,9 @@ public:
     virtual void hideWaitView();
     // A close of the program that came while it was busy waits for the busy state to end, and the exit
     // that follows goes on under it until the exit ends the program or is given up. While it is set, the
-    // flows stop at the step under way (no further step of the start, no further state of a device
-    // machine), and the wait view says that the program closes once the step ends.
+    // flows start no further step (of the start, of a device machine, of a menu flow): they hold before
+    // it until the exit is settled, and go on from there when it is given up. The wait view says that
+    // the program closes once the step ends.
     virtual void setExitWaiting(bool waiting);
     virtual bool isExitWaiting();
 

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QWebEngineView>
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/controllers/login/LoginController.h"
 #include "gui/core/BackendStatusRecord.h"
@@ -94,8 +95,8 @@ int StartRoad::runLoginDialog() {
 }
 
 void StartRoad::runMainStartWorkflow() {
-    // A close asked for during the steps before goes first: the device is not read for it.
-    if (m_monitor->isExitWaiting())
+    // A close asked for during the steps before is settled first: the device is read once it is given up.
+    if (closeStopsFlow(*m_monitor, "the device read"))
         return;
     m_views.menu->DeselectMenuEntry();
     m_window.disableRegisterNewDeviceAction();
@@ -127,9 +128,9 @@ void StartRoad::runMainStartWorkflow() {
     refreshDeviceInformation();
     if (unreadable)
         sayWhyNoDeviceIsShown(unreadable);
-    // With a close waiting the report of an unfinished operation waits for the next start (its record
-    // stays on the device); its dialog would come before the close.
-    if (m_monitor->isExitWaiting())
+    // The report of an unfinished operation comes after a close that waited (its record stays on the
+    // device when the close ends the program, for the next start): one question at a time.
+    if (closeStopsFlow(*m_monitor, "the pending-action check"))
         return;
     checkPendingActionFile();
 }

@@ -4,7 +4,8 @@
 // signal of its own: the start, a page's road into a choice (the menu table) or into the start's
 // workflow, and the first start's steps. It lies below the wiring and the menu table, which both begin
 // requests, so neither includes the other for it. A close that waits for the end of the busy state is
-// dropped by a request (the Exit asked for again keeps it anew): it never comes after the request.
+// dropped by a request (the Exit asked for again keeps it anew): it never comes after the request, and
+// the flows it held go on.
 
 #include <functional>
 

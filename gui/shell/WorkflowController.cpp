@@ -1,5 +1,6 @@
 #include "gui/shell/WorkflowController.h"
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceHelperFactory.h"
@@ -94,16 +95,22 @@ void WorkflowController::open(IFeaturePage& page) {
 void WorkflowController::RunInitialialization() {
     const int check = m_host->checkProgramVersionSync();
     if (check == 0) {
-        // A close asked for meanwhile ends the start with the step under way: each step waits for the
-        // server or the back end, and the close comes as soon as that wait is over.
-        for (void (IWorkflowHost::*step)() :
-             {&IWorkflowHost::resolveSiteSync, &IWorkflowHost::RunBannerService,
-              &IWorkflowHost::initialLogin}) {
-            if (m_progress->isExitWaiting())
+        // A close asked for meanwhile comes as soon as the step under way has ended (each waits for the
+        // server or the back end); the start goes on from the next step once it is given up.
+        const struct {
+            void (IWorkflowHost::*run)();
+            const char* name;
+        } steps[] = {
+            {&IWorkflowHost::resolveSiteSync, "the site query"},
+            {&IWorkflowHost::RunBannerService, "the banner"},
+            {&IWorkflowHost::initialLogin, "the saved sign-in"},
+        };
+        for (const auto& step : steps) {
+            if (closeStopsFlow(*m_progress, step.name))
                 return;
-            (m_host->*step)();
+            (m_host->*step.run)();
         }
-        if (m_progress->isExitWaiting())
+        if (closeStopsFlow(*m_progress, "the start's device workflow"))
             return;
         GetInfoRequestFlag::set(true);
         runStartEntry(startAction());
@@ -112,8 +119,8 @@ void WorkflowController::RunInitialialization() {
     // An offered program update (or a failed check) holds the start back; a file handed to the program
     // is still transferred, since that is all the user asked for. After Quit the program is ending and
     // touches the device no more.
-    if (check != ViewResultQuit && !m_progress->isExitWaiting() && !m_startFile->getPath().isEmpty() &&
-        startAction() == StartFileReader::TransferFile)
+    if (check != ViewResultQuit && !m_startFile->getPath().isEmpty() &&
+        startAction() == StartFileReader::TransferFile && !closeStopsFlow(*m_progress, "the file's transfer"))
         runStartEntry(StartFileReader::TransferFile);
 }
 

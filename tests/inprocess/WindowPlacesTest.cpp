@@ -186,6 +186,8 @@ const Place kPlaces[] = {
      [](QWidget* window) { return exitQuestion(window, ExitView::Question::Close); }},
     {"removeOk", places::removeOk, "ExitView", "okButton",
      [](QWidget* window) { return exitQuestion(window, ExitView::Question::CloseAndRemoveDevice); }},
+    {"removeCancel", places::removeCancel, "ExitView", "cancelButton",
+     [](QWidget* window) { return exitQuestion(window, ExitView::Question::CloseAndRemoveDevice); }},
     {"removeDoNotAskAgain", places::removeDoNotAskAgain, "ExitView", "askOnExitCheckBox",
      [](QWidget* window) { return exitQuestion(window, ExitView::Question::CloseAndRemoveDevice); }},
     {"tracksItem", places::tracksItem, nullptr, "actionManage_KML_Files", nullptr, -1, "menuFile"},

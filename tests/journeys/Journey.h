@@ -126,6 +126,24 @@ protected:
         const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
         ASSERT_TRUE(repeatUntil([&] { click(at); }, logged)) << "waiting for " << line.constData();
     }
+    // The process id of the program's back end, 0 when none runs.
+    qint64 backEnd() const {
+        for (const QString& process : world.leftRunning()) {
+            if (process.endsWith(QLatin1String(" LorixCLI")))
+                return process.section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
+        return 0;
+    }
+    // The process's state letter ("R", "S", "T" stopped, "Z" waiting to be reaped); "" when it is gone.
+    static QByteArray state(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        return close < 0 ? QByteArray() : text.mid(close + 2, 1);
+    }
+    static bool dead(qint64 pid) { return state(pid).isEmpty() || state(pid) == "Z"; }
     // Whether a back end of the program still runs.
     bool backEndRunning() const {
         for (const QString& process : world.leftRunning()) {
@@ -185,6 +203,43 @@ protected:
             click(entry);
         }, page);
     }
+    // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
+    // user picks a file or folder without browsing to it.
+    void typeIntoFileDialog(const QString& title, const QString& path) {
+        QString dialog;
+        ASSERT_TRUE(pollUntil(
+            [&] {
+                dialog = QString::fromLatin1(
+                    program
+                        ->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), title})
+                        .trimmed());
+                return !dialog.isEmpty() && !dialog.contains(QLatin1Char('\n'));
+            },
+            kJourneyPatienceMs))
+            << "no file dialog " << title.toStdString();
+        bool focused = false;
+        program->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}, &focused);
+        ASSERT_TRUE(focused);
+        ASSERT_TRUE(program->key(QStringLiteral("ctrl+a")));
+        // Typed briskly: a path is long, and the journey has its time.
+        bool typed = false;
+        program->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path},
+                         &typed);
+        ASSERT_TRUE(typed);
+        ASSERT_TRUE(program->key(QStringLiteral("Return")));
+        ASSERT_TRUE(pollUntil(
+            [&] {
+                return program
+                    ->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), title})
+                    .trimmed()
+                    .isEmpty();
+            },
+            kJourneyPatienceMs))
+            << "the file dialog stayed open";
+    }
+
     // Clicks at a control until the page it opens is shown, and takes the page's picture.
     void clickUntilShown(const QPoint& at, const QByteArray& page, const QString& pictureName) {
         repeatUntilShown([&] { click(at); }, page);

@@ -52,24 +52,6 @@ protected:
         }
         return events;
     }
-    // The process id of the program's back end, 0 when none runs.
-    qint64 backEnd() const {
-        for (const QString& process : world.leftRunning()) {
-            if (process.endsWith(QLatin1String(" LorixCLI")))
-                return process.section(QLatin1Char(' '), 0, 0).toLongLong();
-        }
-        return 0;
-    }
-    // The process's state letter ("R", "S", "T" stopped, "Z" waiting to be reaped); "" when it is gone.
-    static QByteArray state(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return QByteArray();
-        const QByteArray text = stat.readAll();
-        const int close = text.lastIndexOf(')');
-        return close < 0 ? QByteArray() : text.mid(close + 2, 1);
-    }
-    static bool dead(qint64 pid) { return state(pid).isEmpty() || state(pid) == "Z"; }
 };
 
 TEST_F(KilledRestoreJourney, TheBackEndKilledWhileItEmptiesTheDeviceEndsTheProgramAndTheNextStartReportsIt) {

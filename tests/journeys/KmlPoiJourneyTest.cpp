@@ -52,34 +52,6 @@ protected:
         return QString();
     }
 
-    // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
-    // user picks a file or folder without browsing to it.
-    void typeIntoFileDialog(const QString& title, const QString& path) {
-        QString dialog;
-        ASSERT_TRUE(pollUntil([&] {
-            dialog = QString::fromLatin1(
-                program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                  title})
-                    .trimmed());
-            return !dialog.isEmpty() && !dialog.contains(QLatin1Char('\n'));
-        }, kJourneyPatienceMs)) << "no file dialog " << title.toStdString();
-        bool focused = false;
-        program->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}, &focused);
-        ASSERT_TRUE(focused);
-        ASSERT_TRUE(program->key(QStringLiteral("ctrl+a")));
-        // Typed briskly: a path is long, and the journey has its time.
-        bool typed = false;
-        program->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}, &typed);
-        ASSERT_TRUE(typed);
-        ASSERT_TRUE(program->key(QStringLiteral("Return")));
-        ASSERT_TRUE(pollUntil([&] {
-            return program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     title})
-                .trimmed()
-                .isEmpty();
-        }, kJourneyPatienceMs)) << "the file dialog stayed open";
-    }
-
     // Waits until the back end has listed the device's files again since that point of the log.
     void waitForListing(const QByteArray& operation, qsizetype since) {
         ASSERT_TRUE(pollUntil([&] { return program->log().indexOf(operation + " finish.", since) >= 0; },

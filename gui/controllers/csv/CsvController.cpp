@@ -126,7 +126,7 @@ void CsvController::GetFiles() {
     m_iconView->hide();
     DisconnectTemporaryConnections();
     // The list read again after an operation, or after its failure, is a step of its own: a close kept
-    // meanwhile leaves the page as it was.
+    // meanwhile is settled first, and one that ends the program leaves the page as it was.
     if (closeStopsFlow(*m_peers.progress, "the POI file list")) {
         m_peers.progress->hideWaitView();
         return;

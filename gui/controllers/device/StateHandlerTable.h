@@ -12,8 +12,9 @@ public:
     using Handler = std::function<int()>;
 
     void add(int state, Handler handler);
-    // Runs the state's handler; a state without one ends the run as a cancel would. While a close of the
-    // program waits for the step under way, no handler runs: the result is None (the run gives up).
+    // Runs the state's handler; a state without one ends the run as a cancel would. A close of the
+    // program that waits is settled first (FlowSteps.h): when it ends the program no handler runs, and the
+    // result is None (the run gives up).
     int run(int state) const;
 
 private:

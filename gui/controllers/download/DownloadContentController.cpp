@@ -310,7 +310,8 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
 void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QString> packageNames) {
     m_checkSizeItemId = itemId;
     m_checkSizePackageNames = packageNames;
-    // Due while the server is asked, or left for after the close (given up, the page asks again).
+    // Due while the server is asked (the page's next tick asks again); a close that waits is settled
+    // first.
     if (m_peers.progress->isNetworkOperationRunning() ||
         closeStopsFlow(*m_peers.progress, "the size check")) {
         if (m_productGroupSelectionView)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gui/controllers/IDialogControllerFactory.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -50,7 +51,11 @@ int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorC
     IEventFilter* registry = EventListenerHolder::instance()->getEventFilter();
     m_controller = IDialogControllerFactory::registered()->createErrorHandlerController();
     registry->attach(this);
-    const int result = m_controller->handle(errorCode);
+    int result = ViewResultNone;
+    {
+        const ErrorWindows::Open onScreen;
+        result = m_controller->handle(errorCode);
+    }
     registry->detach(this);
     // Retry is the user asking again: the servers are asked again too.
     if (result == ViewResultRetry)

@@ -1,7 +1,13 @@
 #include "gui/controllers/exit/ExitController.h"
 
+#include <QEventLoop>
+
+#include "gui/backend/Command.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/core/BackendStatusRecord.h"
+#include "gui/core/CriticalError.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -34,9 +40,12 @@ ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* ex
         m_exitView->hide();
     if (m_exitViewRemoveDevice)
         m_exitViewRemoveDevice->hide();
+    ICloseHold::registerInstance(this);
 }
 
 ExitController::~ExitController() {
+    if (ICloseHold::registered() == this)
+        ICloseHold::registerInstance(nullptr);
     if (!m_setUp)
         return;
     for (QWidget* view : {static_cast<QWidget*>(m_exitView), static_cast<QWidget*>(m_exitViewRemoveDevice)}) {
@@ -56,7 +65,7 @@ void ExitController::setUp() {
         return;
     m_setUp = true;
     connect(m_exitView, &ExitView::cancelButton_clicked, this, &ExitController::cancelButton_slot);
-    connect(m_exitView, &ExitView::exitButton_clicked, this, &ExitController::exitButton_clicked);
+    connect(m_exitView, &ExitView::exitButton_clicked, this, &ExitController::endProgram);
     connect(m_exitView, &ExitView::doNotAskOnExitChecked_signal, this,
             &ExitController::doNotAskOnExitChecked_slot);
     connect(m_exitViewRemoveDevice, &ExitView::cancelButton_clicked, this,
@@ -74,6 +83,11 @@ bool ExitController::devicePresent() {
 
 void ExitController::requestExit() {
     setUp();
+    // A critical error's dialog is up, or the system ends the program: it ends without a question (whose
+    // Cancel could not keep it running anyway).
+    if (isProgramEnding())
+        return;
+    m_ending = false;
     // Not while the question is up (the menu stays reachable beside it): a second one would hold the
     // controls for good, and the one on screen answers this request too.
     if (!isExitViewHidden())
@@ -88,38 +102,119 @@ void ExitController::requestExit() {
 }
 
 void ExitController::keepUntilIdle() {
-    // Said at once (the wait view's word), and the flows stop at the step under way, so that the busy
-    // state ends with it.
+    // Said at once (the wait view's word), and the flows hold before their next step, so that the busy
+    // state ends with the step under way.
     m_peers.progress->setExitWaiting(true);
     if (m_kept)
         return;
     m_kept = true;
-    // Queued: the step's own flow hears of its end first, and stops there.
+    // Queued: the step's own flow hears of its end first, and holds before its next one (where the
+    // request is acted on at once). An error window that the step ended in is answered first.
     m_busyEnded = connect(m_peers.progress, &IStatusProgress::busyEnded_signal, this,
                           &ExitController::busyEnded, Qt::QueuedConnection);
+    m_errorAnswered = connect(&ErrorWindows::instance(), &ErrorWindows::allAnswered, this,
+                              &ExitController::busyEnded, Qt::QueuedConnection);
+}
+
+void ExitController::stopKeeping() {
+    m_kept = false;
+    disconnect(m_busyEnded);
+    disconnect(m_errorAnswered);
+}
+
+bool ExitController::stillBusy() {
+    // While a flow holds, the busy state that is still open may be its own (a server exchange whose answer
+    // it is handling, closed once it returns): only a back-end run ends by itself then, and the close
+    // waits for that alone. Otherwise another busy state began as the last one ended.
+    return m_holds > 0 ? Command::isBackendBusy() : m_peers.progress->isNetworkOperationRunning();
 }
 
 void ExitController::busyEnded() {
     if (!m_kept)
         return;
-    // Another busy state began as the last one ended: the request waits for that one, unless a later
-    // choice of the user's has overtaken it meanwhile.
-    const bool overtaken = !m_peers.progress->isExitWaiting();
-    if (!overtaken && m_peers.progress->isNetworkOperationRunning())
+    // A later choice of the user's has overtaken the request; or the program ends anyway (a critical
+    // error's Quit is all that is left to answer, the system's end asks nothing): the request is dropped.
+    if (!m_peers.progress->isExitWaiting() || isProgramEnding()) {
+        if (isProgramEnding())
+            GuiLogger::instance()->addEntry(QStringLiteral("The program ends: the close asks nothing"));
+        stopKeeping();
         return;
-    m_kept = false;
-    disconnect(m_busyEnded);
-    if (overtaken)
+    }
+    // The request waits for a busy state that still runs. One of the program's choices at a time: an
+    // error window on screen is answered before the close asks.
+    if (stillBusy() || ErrorWindows::instance().anyOpen())
         return;
+    stopKeeping();
     // Acted on once. The question already on screen (asked for again as the busy state ended) answers it
-    // too. The word stays while the exit goes on (a question, a device's removal) and the flows stay
-    // stopped: it goes when the exit is given up, or with the user's next choice.
+    // too. The word stays while the exit goes on (a question, a device's removal) and the flows hold: it
+    // goes when the exit is given up, or with the user's next choice.
     if (isExitViewHidden())
         startExit(m_peers.settings->getUserSettings().askOnExit);
 }
 
+bool ExitController::holdUntilSettled() {
+    setUp();
+    if (m_ending || isProgramEnding())
+        return true;
+    if (!m_peers.progress->isExitWaiting())
+        return false;
+    // With no question to ask, the close cannot be answered: it is given up, as startExit gives it up.
+    if (!m_setUp) {
+        exitGivenUp();
+        return false;
+    }
+    // The close waits for this flow's step, which has just ended: it is acted on now, before the flow's
+    // next step (the busy state's own word of its end may still be on its way). A close whose exit is
+    // already under way (its question, the device's removal) is only waited for.
+    if (!m_kept && isExitViewHidden() && !m_removing)
+        keepUntilIdle();
+    ++m_holds;
+    if (m_kept)
+        busyEnded();
+    QEventLoop settling;
+    const QMetaObject::Connection wake =
+        connect(this, &ExitController::settled, &settling, [&settling] { settling.exit(1); });
+    bool loopsEnded = false;
+    while (m_peers.progress->isExitWaiting() && !m_ending && !isProgramEnding()) {
+        // Any other end of the loop is the program's: its loops end (the window's last close, the
+        // system's end) and none runs any more.
+        if (settling.exec() != 1) {
+            loopsEnded = true;
+            break;
+        }
+    }
+    disconnect(wake);
+    --m_holds;
+    return loopsEnded || m_ending || isProgramEnding();
+}
+
+void ExitController::dropWaitingClose() {
+    setUp();
+    // Decided already: the device's removal runs, and the program ends once it is out.
+    if (m_removing || m_ending)
+        return;
+    // The question goes as with its Cancel: the user chose something else.
+    if (!isExitViewHidden()) {
+        cancelButton_slot();
+        return;
+    }
+    if (m_kept || m_peers.progress->isExitWaiting())
+        exitGivenUp();
+}
+
 void ExitController::exitGivenUp() {
+    stopKeeping();
+    m_removing = false;
     m_peers.progress->setExitWaiting(false);
+    Q_EMIT settled();
+}
+
+void ExitController::endProgram() {
+    m_ending = true;
+    // The window's close ends the program (the shell connects it), as after an ejection. Ending the
+    // event loop from here would also end every loop started later while none runs yet.
+    Q_EMIT exitButton_clicked();
+    Q_EMIT settled();
 }
 
 void ExitController::startExit(bool ask) {
@@ -128,6 +223,10 @@ void ExitController::startExit(bool ask) {
         exitGivenUp();
         return;
     }
+    // From here until the program ends or the exit is given up, the flows hold before their next step: a
+    // step started under the question would run on while the program ends.
+    m_ending = false;
+    m_peers.progress->setExitWaiting(true);
     if (ask) {
         m_work.disableAllButtons();
         QWidget* window = m_exitView->window();
@@ -153,9 +252,7 @@ void ExitController::startExit(bool ask) {
     }
     if (shell())
         shell()->setExitRequested();
-    // The window's close ends the program (the shell connects it), as after an ejection. Ending the
-    // event loop from here would also end every loop started later while none runs yet.
-    Q_EMIT exitButton_clicked();
+    endProgram();
 }
 
 bool ExitController::isExitViewHidden() {
@@ -166,10 +263,21 @@ bool ExitController::isExitViewHidden() {
 void ExitController::cancelButton_slot() {
     exitGivenUp();
     m_work.enableAllButtons();
-    Hide();
+    hideQuestions();
 }
 
 void ExitController::Hide() {
+    const bool asking = !isExitViewHidden();
+    hideQuestions();
+    // A question that the work area's reset took away is answered by nobody: the close is given up with
+    // it (the controls it took come back), or the flows it holds would wait for good.
+    if (asking && m_peers.progress->isExitWaiting()) {
+        exitGivenUp();
+        m_work.enableAllButtons();
+    }
+}
+
+void ExitController::hideQuestions() {
     if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)
         return;
     m_exitView->hide();
@@ -189,9 +297,12 @@ void ExitController::doNotAskOnExitChecked_slot() {
 
 void ExitController::removeDeviceAndExit() {
     if (!devicePresent()) {
-        Q_EMIT exitButton_clicked();
+        endProgram();
         return;
     }
+    // Taken away first: the welcome page's reset below would otherwise give the close up with it.
+    hideQuestions();
+    m_removing = true;
     m_work.returnToWelcomePage();
     m_peers.commands->removeDevice();
     if (!m_peers.commands->getStatus()) {
@@ -202,7 +313,6 @@ void ExitController::removeDeviceAndExit() {
         // Refused (another run goes on): the program goes on as well.
         exitGivenUp();
     }
-    Hide();
 }
 
 void ExitController::removeDeviceFinish(int) {
@@ -213,7 +323,7 @@ void ExitController::removeDeviceFinish(int) {
         m_peers.progress->checkBackendStatus(status);
         if (shell())
             shell()->setExitRequested();
-        Q_EMIT exitButton_clicked();
+        endProgram();
         return;
     } catch (const boost::shared_ptr<CliException>& failure) {
         choice = handleException(failure);
@@ -222,10 +332,12 @@ void ExitController::removeDeviceFinish(int) {
         removeDeviceAndExit();
         return;
     }
-    exitGivenUp();
+    m_removing = false;
     if (choice != ViewResultNone) {
         cancelButton_slot();
         m_work.forceEnableAllButtons();
+    } else {
+        exitGivenUp();
     }
 }
 

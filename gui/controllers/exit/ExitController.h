@@ -2,12 +2,16 @@
 // Ends the program: asks first when the user wants to be asked (the plain question, or the one that
 // also removes the connected device safely), keeps "don't ask me again", ejects a connected device
 // through the back end and quits. A failed ejection keeps the program running unless the user retries.
+// From the moment it asks (or, for a request kept while the program is busy, from the request) until it
+// ends the program or is given up, the flows hold before their next step (FlowSteps.h); given up, they go
+// on where they held.
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
 #include "gui/controllers/ControllerPeers.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/views/common/IExitController.h"
 
 namespace ZorivanLorix {
@@ -15,7 +19,7 @@ namespace ZorivanLorix {
 class ExitView;
 class IWorkArea;
 
-class ExitController : public QObject, public IExitController {
+class ExitController : public QObject, public IExitController, public ICloseHold {
     Q_OBJECT
 public:
     // Both views are hidden at once; they stay the window's.
@@ -32,9 +36,14 @@ public:
     // True while no exit question is on screen (also before the flow was first used).
     bool isExitViewHidden();
 
+    bool holdUntilSettled() override;
+    void dropWaitingClose() override;
+
 Q_SIGNALS:
     // The program is to quit now (the shell connects the main window's close, which ends it).
     void exitButton_clicked();
+    // The exit that went on is over: given up, or the program ends. The held flows wake.
+    void settled();
 
 public Q_SLOTS:
     void cancelButton_slot();
@@ -47,9 +56,15 @@ private:
     void setUp();
     bool devicePresent();
     void keepUntilIdle();
+    // The kept request is acted on once the program is idle and no error window waits for an answer.
     void busyEnded();
+    bool stillBusy();
+    void stopKeeping();
+    void hideQuestions();
     // The exit that went on under the busy state's word ends here without ending the program.
     void exitGivenUp();
+    // The question's OK, or the exit without a question: the program ends, the held flows stop.
+    void endProgram();
 
     // The window's children: gone with the window, whichever ends first.
     QPointer<ExitView> m_exitView;
@@ -60,9 +75,15 @@ private:
     ControllerPeers m_peers;
     bool m_setUp = false;
     QMetaObject::Connection m_removeFinished;
-    // A request kept for the busy state's end, and the wait for that end.
+    // A request kept for the busy state's end, and the waits for that end and for an error window's answer.
     bool m_kept = false;
     QMetaObject::Connection m_busyEnded;
+    QMetaObject::Connection m_errorAnswered;
+    // The device's removal before the end runs: the exit is decided, no choice of the user's drops it.
+    bool m_removing = false;
+    bool m_ending = false;
+    // The flows that hold now, each in its own event loop.
+    int m_holds = 0;
 };
 
 } // namespace ZorivanLorix

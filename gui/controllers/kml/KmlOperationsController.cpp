@@ -87,7 +87,7 @@ void KmlOperationsController::stopFollowing(void (KmlOperationsController::*fini
 
 void KmlOperationsController::requestKmlFiles() {
     // The list read again after an operation, or after its failure, is a step of its own: a close kept
-    // meanwhile leaves the page as it was.
+    // meanwhile is settled first, and one that ends the program leaves the page as it was.
     if (closeStopsFlow(*m_peers.progress, "the track list"))
         return;
     m_peers.commands->getKmlFiles();

@@ -172,7 +172,8 @@ void MySystemController::deleteComponentFinish_slot() {
             ShowView();
         return;
     }
-    // A close kept during the removal ends the page where the dialog's Cancel leaves it.
+    // A close kept during the removal is settled before the Retry: one that ends the program leaves the
+    // page where the dialog's Cancel leaves it.
     if (choice == ViewResultRetry && !closeStopsFlow(*m_peers.progress, "the removal"))
         deleteComponent_slot(m_lastComponentName);
 }

@@ -96,8 +96,8 @@ void DrfPackagesSelectionController::endWait() {
 }
 
 void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QString> packageNames) {
-    // A check that cannot run now stays due: the next tick of the size checks asks again (after a close
-    // that waited, once it is given up).
+    // A check that cannot run now stays due: the next tick of the size checks asks again. A close that
+    // waits is settled first.
     if (m_peers.progress->isNetworkOperationRunning() || m_pendingCheck ||
         closeStopsFlow(*m_peers.progress, "the restore's size check")) {
         m_view->sizeCheckPending = true;

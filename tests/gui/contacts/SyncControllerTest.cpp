@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include "gui/contacts/SyncController.h"
 #include "gui/contacts/models/IContactImporter.h"
@@ -16,7 +17,10 @@
 #include "gui/views/common/OperationalInformationView.h"
 #include "tests/support/gui/ContactsImportDoubles.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/ScriptedView.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -253,32 +257,46 @@ TEST_F(SyncControllerTest, AFailedImportAsksTheUser) {
 }
 
 // A close of the program asked for while the device's contacts are read is kept for that read's end, and
-// nothing is written to the device then: no dialog, no result page, and the page stays. Without a close the
-// contacts go to the device.
-TEST_F(SyncControllerTest, ACloseKeptWhileTheDevicesContactsAreReadWritesNothing) {
+// the import holds until the close's question is answered. OK: nothing is written to the device (no
+// dialog, no result page, the page stays). Cancel, or no close: the contacts go to the device.
+TEST_F(SyncControllerTest, ACloseKeptWhileTheDevicesContactsAreReadHoldsTheTransferUntilItIsAnswered) {
+    QWidget window;
+    WorkAreaDouble work;
+    SettingsDouble settings;
+    KeptClose kept(&window, work, {nullptr, &monitor, &settings});
     const struct {
-        bool close;
+        CloseAnswer reply;
         int result;
         QList<int> operations;
         int imports, pages;
-    } rows[] = {{false, ViewResultNext, {28, 27}, 1, 1}, {true, ViewResultNone, {28}, 0, 0}};
+    } rows[] = {
+        {CloseAnswer::None, ViewResultNext, {28, 27}, 1, 1},
+        {CloseAnswer::Cancel, ViewResultNext, {28, 27}, 1, 1},
+        {CloseAnswer::Ok, ViewResultNone, {28}, 0, 0},
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.close);
+        SCOPED_TRACE(closeAnswerName(row.reply));
         monitor.operations.clear();
         commands.imported.clear();
         resultPage.shown.clear();
-        const QMetaObject::Connection closing =
-            QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &monitor, [this, &row] {
-                if (monitor.operations.last() == 28)
-                    monitor.setExitWaiting(row.close);
+        kept.answer = row.reply;
+        const QMetaObject::Connection closing = QObject::connect(
+            &monitor, &IStatusProgress::operationFinish_signal, &monitor, [this, &row, &kept] {
+                if (monitor.operations.last() != 28 || row.reply == CloseAnswer::None)
+                    return;
+                // Asked for as the read ends.
+                monitor.networkRunning = true;
+                kept.exit.requestExit();
+                monitor.networkRunning = false;
             });
         EXPECT_EQ(run(), row.result);
         QObject::disconnect(closing);
         EXPECT_EQ(monitor.operations, row.operations);
         EXPECT_EQ(commands.imported.size(), row.imports);
         EXPECT_EQ(resultPage.shown.size(), row.pages);
+        EXPECT_EQ(kept.questions, row.reply == CloseAnswer::None ? 0 : 1);
         EXPECT_TRUE(dialog.shown.isEmpty());
-        monitor.setExitWaiting(false);
+        kept.forget();
     }
 }
 

@@ -4,6 +4,7 @@
 // start itself running the workflow once the window shows, and the device's picture on the panel.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "gui/server/AccountManager.h"
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/ExitView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -285,34 +287,68 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
     }
 }
 
-// A close of the program that waits for the step under way: the main start workflow reads no device
-// for it, and one that came during the device read ends the workflow with the read (the report of an
-// unfinished operation, a dialog, waits for the next start: its record stays on the device).
-TEST_F(StartRoadTest, ACloseThatWaitsEndsTheMainStartWorkflowWithTheStepUnderWay) {
+// A close of the program kept for the step under way holds the main start workflow before its next step
+// until the close's question is answered: one asked for before it holds the device read, one that came
+// during the device read holds the report of an unfinished operation (a dialog). OK: that step is not
+// taken (the record stays on the device for the next start). Cancel: the workflow goes on as without a
+// close, the report included.
+TEST_F(StartRoadTest, ACloseKeptForTheStepUnderWayHoldsTheMainStartWorkflowUntilItIsAnswered) {
     start();
+    LorixMainWindow* window = ShellProbe::mainWindow(*manager);
+    // The program's end here is the window's close alone, not the test program's.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->show();
+    auto* question = window->findChild<ExitView*>(QStringLiteral("exitView"));
+    ASSERT_NE(question, nullptr);
+    const char* answerButton = nullptr;
+    int questions = 0;
+    QObject::connect(question, &ExitView::shown, question, [&] {
+        ++questions;
+        QTimer::singleShot(0, question, [&] {
+            question->findChild<QAbstractButton*>(QLatin1String(answerButton))->click();
+        });
+    });
+    // The File menu's Exit while the step runs: kept for its end.
+    const auto keepAClose = [window] {
+        IStatusProgress::instance()->startNetworkOperation();
+        Q_EMIT window->exit();
+        IStatusProgress::instance()->runNetworkOperationFinish();
+    };
     const struct {
         const char* name;
         bool before;
+        const char* button;
         QStringList runs;
+        bool reported;
     } rows[] = {
-        {"asked for before", true, {}},
-        {"asked for during the device read", false, {"device initializer"}},
+        {"asked for before, Cancel", true, "cancelButton", {"device initializer"}, true},
+        {"asked for before, OK", true, "okButton", {}, false},
+        {"asked for during the device read, Cancel", false, "cancelButton", {"device initializer"}, true},
+        {"asked for during the device read, OK", false, "okButton", {"device initializer"}, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        window->show();
         connectDevice();
         placePendingAction(drives.internal(), QStringLiteral("INSTALL_PACKAGE"));
         machines.runs.clear();
         dialog->shown.clear();
+        questions = 0;
+        answerButton = row.button;
         if (row.before)
-            IStatusProgress::instance()->setExitWaiting(true);
-        machines.onRun = [](const QString&) { IStatusProgress::instance()->setExitWaiting(true); };
+            keepAClose();
+        machines.onRun = [&](const QString&) {
+            if (!row.before)
+                keepAClose();
+        };
         manager->runMainStartWorkflow();
         machines.onRun = nullptr;
-        IStatusProgress::instance()->setExitWaiting(false);
         EXPECT_EQ(machines.runs, row.runs);
-        EXPECT_TRUE(dialog->shown.isEmpty());
-        EXPECT_TRUE(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(dialog->shown, row.reported ? QStringList{"CG2032"} : QStringList());
+        EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), !row.reported);
+        question->hide();
+        IStatusProgress::instance()->setExitWaiting(false);
     }
 }
 

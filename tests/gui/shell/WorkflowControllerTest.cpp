@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <string>
 
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/StartFileReader.h"
@@ -16,6 +17,9 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FeaturePageDouble.h"
+#include "tests/support/gui/KeptClose.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -398,54 +402,66 @@ TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsC
     }
 }
 
-// A close asked for while a step of the start waits for the server: the start ends with that step, so
-// that the close comes as soon as its wait is over, not after the rest of the start.
-TEST_F(WorkflowControllerTest, ACloseAskedForDuringAStartStepEndsTheStartWithThatStep) {
+// A close asked for while a step of the start waits for the server is kept for that step's end, and the
+// start holds before its next step until the close's question is answered: OK, and the start ends with
+// that step; Cancel, and it goes on from there as without a close (the site, the banner, the saved
+// sign-in, the device).
+TEST_F(WorkflowControllerTest, ACloseAskedForDuringAStartStepHoldsTheRestOfTheStartUntilItIsAnswered) {
+    const QStringList whole{"program check", "site", "banner", "initial login", "main start +flag"};
     const struct {
         const char* name;
         const char* file;
         int check;
-        const char* closeDuring; // none: no close
-        QStringList calls;
+        const char* closeDuring;
+        QStringList ended;  // after OK
+        QStringList goneOn; // after Cancel
     } rows[] = {
-        {"no close",
-         nullptr,
-         0,
-         nullptr,
-         {"program check", "site", "banner", "initial login", "main start +flag"}},
-        {"during the site query", nullptr, 0, "site", {"program check", "site"}},
-        {"during the banner", nullptr, 0, "banner", {"program check", "site", "banner"}},
+        {"during the site query", nullptr, 0, "site", {"program check", "site"}, whole},
+        {"during the banner", nullptr, 0, "banner", {"program check", "site", "banner"}, whole},
         {"during the saved sign-in",
          nullptr,
          0,
          "initial login",
-         {"program check", "site", "banner", "initial login"}},
+         {"program check", "site", "banner", "initial login"},
+         whole},
         {"during the version check, an update offered, a route file",
          "trip.lorixroute",
          1,
          "program check",
-         {"program check"}},
+         {"program check"},
+         {"program check", "start file import"}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        FeatureProgressDouble progress;
-        if (row.file)
-            useStartFile(QLatin1String(row.file), "x");
-        controller.reset(new WorkflowController);
-        controller->init(&host, &host,
-                         ProgramPeers{nullptr, &progress, nullptr, &devices, nullptr, &accounts},
-                         row.file ? ownStartFile.get() : &startFile);
-        giveStartEntries();
-        host.programCheck = row.check;
-        host.calls.clear();
-        GetInfoRequestFlag::set(false);
-        host.duringStep = [&](const QString& step) {
-            if (row.closeDuring && step == QLatin1String(row.closeDuring))
-                progress.setExitWaiting(true);
-        };
-        controller->RunInitialialization();
-        EXPECT_EQ(host.calls, row.calls);
-        host.duringStep = nullptr;
+        for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(reply));
+            FeatureProgressDouble progress;
+            SettingsDouble settings;
+            QWidget window;
+            WorkAreaDouble work;
+            KeptClose kept(&window, work, {nullptr, &progress, &settings});
+            kept.answer = reply;
+            if (row.file)
+                useStartFile(QLatin1String(row.file), "x");
+            controller.reset(new WorkflowController);
+            controller->init(&host, &host,
+                             ProgramPeers{nullptr, &progress, nullptr, &devices, nullptr, &accounts},
+                             row.file ? ownStartFile.get() : &startFile);
+            giveStartEntries();
+            host.programCheck = row.check;
+            host.calls.clear();
+            GetInfoRequestFlag::set(false);
+            host.duringStep = [&](const QString& step) {
+                if (step != QLatin1String(row.closeDuring))
+                    return;
+                progress.networkRunning = true;
+                kept.exit.requestExit();
+                progress.networkRunning = false;
+            };
+            controller->RunInitialialization();
+            EXPECT_EQ(host.calls, reply == CloseAnswer::Ok ? row.ended : row.goneOn);
+            EXPECT_EQ(kept.questions, 1);
+            host.duringStep = nullptr;
+        }
     }
 }
 

@@ -30,6 +30,9 @@ public:
     void getBackendStatus(BackendStatusRecord& out) override { out = status; }
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
+    // Set: a busy state runs (a close of the program asked for now is kept for its end).
+    bool networkRunning = false;
+    bool isNetworkOperationRunning() override { return networkRunning; }
     void requestKill() { Q_EMIT killBackendProcess_signal(); }
 };
 

@@ -95,6 +95,9 @@ public:
     }
     void startNetworkOperation() override { ++networkStarts; }
     void runNetworkOperationFinish() override { ++networkEnds; }
+    // Set: a busy state runs (a close of the program asked for now is kept for its end).
+    bool networkRunning = false;
+    bool isNetworkOperationRunning() override { return networkRunning; }
     void getBackendStatus(BackendStatusRecord& out) override { out = m_current; }
     void checkBackendStatus(BackendStatusRecord& out) override {
         out = m_current;

@@ -26,11 +26,12 @@ inline const QPoint backupMenu(173, 207);
 inline const QPoint mySystemMenu(173, 230);
 inline const QPoint accountButton(164, 336);
 
-// The exit questions: OK and Cancel of the plain one; OK and "Don't ask me again!" of the one that ejects
-// the connected device.
+// The exit questions: OK and Cancel of the plain one; OK, Cancel and "Don't ask me again!" of the one that
+// ejects the connected device.
 inline const QPoint exitOk(561, 414);
 inline const QPoint exitCancel(751, 414);
 inline const QPoint removeOk(560, 417);
+inline const QPoint removeCancel(750, 417);
 inline const QPoint removeDoNotAskAgain(541, 388);
 
 // The error dialog: its only button where it offers nothing else (OK, or Quit of an error the program

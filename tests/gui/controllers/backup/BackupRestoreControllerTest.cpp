@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <string>
 #include <unistd.h>
 
 #include "gui/backend/BackendAnswerCopy.h"
@@ -30,9 +31,11 @@
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -571,18 +574,38 @@ TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAnd
     EXPECT_EQ(successText(), QStringLiteral("1144||Delete backup completed successfully!"));
 }
 
-// A close of the program asked for while it was busy is kept for the busy state's end, and the backups start
-// no further back-end run then: not the list of a page opened as the device read ended (its wait box goes),
-// nor the repeat of a failed update, restore or deletion the user retries (its report goes out: the
-// failure was real).
-TEST_F(BackupRestoreControllerTest, ACloseKeptWhileBusyStartsNoFurtherBackEndRun) {
+// A close of the program asked for while it was busy is kept for the busy state's end, and the backups hold
+// their next back-end run until the close's question is answered: the list of a page opened as the device
+// read ended, the repeat of a failed update, restore or deletion the user retries (its report goes out: the
+// failure was real). Cancel, and the run starts as without a close; OK, and none does (the list's wait box
+// goes).
+TEST_F(BackupRestoreControllerTest, ACloseKeptWhileBusyHoldsTheNextBackEndRunUntilItIsAnswered) {
+    WorkAreaDouble work;
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
     devices.device.driveLetter = QStringLiteral("E:");
     devices.device.software.serialNumber = 0x1A2B3C4D;
-    progress.setExitWaiting(true);
-    controller.requestBackups(false);
-    EXPECT_TRUE(commands.calls.isEmpty());
-    EXPECT_FALSE(wait.isVisible());
-    progress.setExitWaiting(false);
+    const auto keepAClose = [&] {
+        progress.networkRunning = true;
+        kept.exit.requestExit();
+        progress.networkRunning = false;
+    };
+    for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+        SCOPED_TRACE(closeAnswerName(reply));
+        commands.calls.clear();
+        kept.answer = reply;
+        keepAClose();
+        controller.requestBackups(false);
+        EXPECT_EQ(commands.calls,
+                  reply == CloseAnswer::Ok ? QStringList() : QStringList{QStringLiteral("getBackups")});
+        EXPECT_EQ(wait.isVisible(), reply != CloseAnswer::Ok);
+        if (reply == CloseAnswer::Cancel) {
+            // The list that went on ends as ever.
+            answer(QString());
+            progress.finish();
+            QCoreApplication::processEvents();
+        }
+        kept.forget();
+    }
 
     const struct {
         const char* name;
@@ -595,22 +618,26 @@ TEST_F(BackupRestoreControllerTest, ACloseKeptWhileBusyStartsNoFurtherBackEndRun
         {"a deletion", &deleteQuestion, "deleteBackup mine", 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        commands.calls.clear();
-        queries.started.clear();
-        dialog.shown.clear();
-        dialog.answers = {ViewResultRetry};
-        progress.outcomes = {{7, 1043}};
-        Q_EMIT row.question->callBackupOperation_signal(QStringLiteral("mine"));
-        progress.setExitWaiting(true);
-        progress.finish();
-        if (row.events) {
-            ASSERT_TRUE(waitUntilAnswered());
+        for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(reply));
+            commands.calls.clear();
+            queries.started.clear();
+            dialog.shown.clear();
+            dialog.answers = {ViewResultRetry};
+            progress.outcomes = {{7, 1043}};
+            kept.answer = reply;
+            Q_EMIT row.question->callBackupOperation_signal(QStringLiteral("mine"));
+            kept.exit.requestExit();
+            progress.finish();
+            if (row.events) {
+                ASSERT_TRUE(waitUntilAnswered());
+            }
+            EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1043")});
+            const QStringList once{QLatin1String(row.run)};
+            EXPECT_EQ(commands.calls, reply == CloseAnswer::Ok ? once : once + once);
+            EXPECT_EQ(queries.events().size(), row.events);
+            kept.forget();
         }
-        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1043")});
-        EXPECT_EQ(commands.calls, QStringList{QLatin1String(row.run)});
-        EXPECT_EQ(queries.events().size(), row.events);
-        progress.setExitWaiting(false);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -39,11 +40,13 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/PictureWorkerDouble.h"
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/TestPictures.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -444,11 +447,14 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
     EXPECT_EQ(left.count(), 1);
 }
 
-// A close of the program asked for during an operation on the POI files is kept for its end, and no
-// further back-end run starts then: not the list read after it, nor the same operation again on a Retry
-// of its failure or the overwrite the user agreed to (the failure is still shown), and the page stays as
-// the question's Cancel leaves it. Without a close the flow goes on.
-TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOne) {
+// A close of the program asked for during an operation on the POI files is kept for its end, and the flow
+// holds before its next back-end run (the list read after it, the same operation again on a Retry of its
+// failure or the overwrite the user agreed to; the failure is still shown) until the close's question is
+// answered: Cancel, and the flow goes on as without a close; OK, and it starts nothing more, the page
+// staying as the question's Cancel leaves it.
+TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
+    WorkAreaDouble work;
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
     using Start = std::function<void(CsvController&)>;
     const Start importFile = [](CsvController& c) { c.CopyFileToDevice(QStringLiteral("/pc/Fuel.csv")); };
     const Start deleteFile = [](CsvController& c) { c.DeleteFile(QStringLiteral("Fuel")); };
@@ -460,42 +466,47 @@ TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOne) {
     const struct {
         const char* name;
         Start start;
-        bool close;
         int exitCode; // 0: the operation ends well
         int answer;
-        QStringList calls;
+        QStringList goingOn; // the runs without a close, the first one's under way at the close
     } cases[] = {
-        {"an import that ends well", importFile, true, 0, ViewResultNone, {import}},
-        {"an import, Retry", importFile, true, 1099, ViewResultRetry, {import}},
-        {"an import, Cancel", importFile, true, 1099, ViewResultCancel, {import}},
-        {"an import of a file the device has, OK", importFile, true, 1203, ViewResultOk, {import}},
-        {"a deletion that ends well", deleteFile, true, 0, ViewResultNone, {remove}},
-        {"a deletion, Retry", deleteFile, true, 1219, ViewResultRetry, {remove}},
-        {"an icon that ends well", defaultIcon, true, 0, ViewResultNone, {icon}},
-        {"an icon, Retry", defaultIcon, true, 1099, ViewResultRetry, {icon}},
-        {"no close: an import that ends well", importFile, false, 0, ViewResultNone, {import, list}},
-        {"no close: a deletion, Retry", deleteFile, false, 1219, ViewResultRetry, {remove, remove}},
-        {"no close: an icon, Retry", defaultIcon, false, 1099, ViewResultRetry, {icon, icon}},
+        {"an import that ends well", importFile, 0, ViewResultNone, {import, list}},
+        {"an import, Retry", importFile, 1099, ViewResultRetry, {import, import}},
+        {"an import, Cancel", importFile, 1099, ViewResultCancel, {import, list}},
+        {"an import of a file the device has, OK",
+         importFile,
+         1203,
+         ViewResultOk,
+         {import, QStringLiteral("importFiles /pc/Fuel.csv overwrite")}},
+        {"a deletion that ends well", deleteFile, 0, ViewResultNone, {remove, list}},
+        {"a deletion, Retry", deleteFile, 1219, ViewResultRetry, {remove, remove}},
+        {"an icon that ends well", defaultIcon, 0, ViewResultNone, {icon, list}},
+        {"an icon, Retry", defaultIcon, 1099, ViewResultRetry, {icon, icon}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CsvController own(&workArea);
-        own.init({&commands, &progress, &settings, &devices});
-        QSignalSpy left(&own, &CsvController::csvMainViewHidden);
-        commands.calls.clear();
-        dialog.shown.clear();
-        dialog.answers = {c.answer};
-        progress.outcomes.clear();
-        if (c.exitCode)
-            progress.outcomes = {{-1, c.exitCode}};
-        c.start(own);
-        progress.setExitWaiting(c.close);
-        progress.finish();
-        EXPECT_EQ(dialog.shown,
-                  c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
-        EXPECT_EQ(commands.calls, c.calls);
-        EXPECT_EQ(left.count(), 0);
-        progress.setExitWaiting(false);
+        for (const CloseAnswer answer : {CloseAnswer::None, CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + closeAnswerName(answer));
+            CsvController own(&workArea);
+            own.init({&commands, &progress, &settings, &devices});
+            QSignalSpy left(&own, &CsvController::csvMainViewHidden);
+            commands.calls.clear();
+            dialog.shown.clear();
+            dialog.answers = {c.answer};
+            progress.outcomes.clear();
+            if (c.exitCode)
+                progress.outcomes = {{-1, c.exitCode}};
+            kept.answer = answer;
+            c.start(own);
+            if (answer != CloseAnswer::None)
+                kept.exit.requestExit();
+            progress.finish();
+            EXPECT_EQ(dialog.shown,
+                      c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
+            EXPECT_EQ(commands.calls, answer == CloseAnswer::Ok ? c.goingOn.mid(0, 1) : c.goingOn);
+            EXPECT_EQ(kept.questions, answer == CloseAnswer::None ? 0 : 1);
+            EXPECT_EQ(left.count(), 0);
+            kept.forget();
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // The current-device machine over the fake back end's GET_INFO and the simulated drives: which states
 // run for one device, two devices, an unfinished operation, a refused GET_INFO and failing queries.
 #include <QFileInfo>
+#include <QWidget>
 
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/views/features/device/DriveSelectionModel.h"
 #include "tests/gui/controllers/device/DeviceMachineFixture.h"
+#include "tests/support/gui/KeptClose.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -70,21 +74,55 @@ TEST_F(CurrentDeviceInitializerTest, AnUnfinishedOperationOnADeviceWithoutSoftwa
     EXPECT_EQ(dialog.shown.size(), 1);
 }
 
-// A close of the program that waits for the step under way: the machine gives up after that step, so
-// that the close comes right after it, and never runs another (no device read, no further query).
-TEST_F(CurrentDeviceInitializerTest, ACloseThatWaitsEndsTheRunWithTheStepUnderWay) {
-    answerGetInfo({withSoftware("E:", "U1")});
-    progress.setExitWaiting(true);
-    EXPECT_EQ(CurrentDeviceInitializer().run(), ViewResultNone);
-    EXPECT_EQ(getInfoRuns(), 0);
-    EXPECT_TRUE(serverSteps().isEmpty());
-
-    progress.setExitWaiting(false);
-    deviceManager->onSoftwareVersion = [this] { progress.setExitWaiting(true); };
-    EXPECT_EQ(CurrentDeviceInitializer().run(), ViewResultNone);
-    EXPECT_EQ(getInfoRuns(), 1);
-    EXPECT_EQ(serverSteps(), QStringList{QStringLiteral("software version")});
-    progress.setExitWaiting(false);
+// A close of the program kept for the step under way holds the machine before its next state until the
+// close's question is answered: OK, and the machine gives up (no device read, no further query); Cancel,
+// and it goes on from that state as without a close.
+TEST_F(CurrentDeviceInitializerTest, ACloseKeptForTheStepUnderWayHoldsTheNextStateUntilItIsAnswered) {
+    QWidget window;
+    WorkAreaDouble work;
+    SettingsDouble settings;
+    KeptClose kept(&window, work, {nullptr, &progress, &settings});
+    const auto keepAClose = [&] {
+        progress.networkRunning = true;
+        kept.exit.requestExit();
+        progress.networkRunning = false;
+    };
+    const struct {
+        const char* name;
+        bool before; // else during the software version's query
+        CloseAnswer reply;
+        int result;
+        int getInfoRuns;
+        QStringList steps;
+    } rows[] = {
+        {"before the run, Cancel", true, CloseAnswer::Cancel, ViewResultOk, 1, kServerSteps},
+        {"before the run, OK", true, CloseAnswer::Ok, ViewResultNone, 0, {}},
+        {"during the software version, Cancel", false, CloseAnswer::Cancel, ViewResultOk, 1, kServerSteps},
+        {"during the software version, OK",
+         false,
+         CloseAnswer::Ok,
+         ViewResultNone,
+         1,
+         {QStringLiteral("software version")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answerGetInfo({withSoftware("E:", "U1")});
+        progress.operations.clear();
+        deviceManager->calls.clear();
+        information->reset();
+        kept.answer = row.reply;
+        if (row.before)
+            keepAClose();
+        else
+            deviceManager->onSoftwareVersion = keepAClose;
+        EXPECT_EQ(CurrentDeviceInitializer().run(), row.result);
+        deviceManager->onSoftwareVersion = nullptr;
+        EXPECT_EQ(getInfoRuns(), row.getInfoRuns);
+        EXPECT_EQ(serverSteps(), row.steps);
+        EXPECT_EQ(kept.questions, 1);
+        kept.forget();
+    }
 }
 
 TEST_F(CurrentDeviceInitializerTest, ARefusedGetInfoGivesUpAtOnce) {

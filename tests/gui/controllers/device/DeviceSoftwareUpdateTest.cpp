@@ -3,6 +3,8 @@
 // the client event, the three end signals, the renewal of an expired address and the retries.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QWidget>
@@ -188,63 +190,60 @@ TEST_F(DeviceSoftwareUpdateTest, ARetryRenewsAnExpiredAddressOrInstallsAgain) {
 }
 
 // A close asked for while a step of the update waits (for the server, or the back end) is kept for that
-// step's end, and the update starts no further step then: no installation after the renewal of an expired
-// address, and none, nor a renewal, after an installation whose failure the user retries (its report goes
-// out: the failure was real). The close's question comes, once. Without a close the update goes on.
-TEST_F(DeviceSoftwareUpdateTest, ACloseKeptDuringAStepEndsTheUpdateBeforeItsNextStep) {
+// step's end, and the update holds its next step until the close's question is answered: the installation
+// after the renewal of an expired address, the installation or the renewal after an installation whose
+// failure the user retries (its report goes out: the failure was real). Cancel, and the update goes on as
+// without a close; OK, and it starts nothing more. The question comes once.
+TEST_F(DeviceSoftwareUpdateTest, ACloseKeptDuringAStepHoldsTheUpdatesNextStepUntilItIsAnswered) {
     QWidget window;
     window.show();
-    KeptClose kept(&window, work, settings, progress, {&commands, &progress, &settings, &manager});
+    KeptClose kept(&window, work, {&commands, &progress, &settings, &manager});
     ExitController& exit = kept.exit;
-    const auto asked = [&] { return kept.asked(); };
-    constexpr int kNone = -1;
     constexpr int kInstallation = -2;
     const struct {
         const char* name;
-        int closeDuring; // the query the close comes during, or the installation, or none
+        int closeDuring; // the query the close comes during, or the installation
         Outcome outcome; // the first installation's
-        int installs;
-        int renewals;
+        int renewals;    // without a close: the update then installs again
     } rows[] = {
-        {"no close", kNone, {7, 1142}, 2, 1},
-        {"during the renewal of the expired address", GET_SOFTWARE_VERSION2, {7, 1142}, 1, 1},
-        {"during the installation, its expired address retried", kInstallation, {7, 1142}, 1, 0},
-        {"during the installation, its failure retried", kInstallation, {7, 1234}, 1, 0},
+        {"during the renewal of the expired address", GET_SOFTWARE_VERSION2, {7, 1142}, 1},
+        {"during the installation, its expired address retried", kInstallation, {7, 1142}, 1},
+        {"during the installation, its failure retried", kInstallation, {7, 1234}, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        manager.setSoftwareUpdateInfo(offer(QStringLiteral("7.7.0"), QStringLiteral("S1")));
-        queries.softwareVersion2 = offer(QStringLiteral("7.7.1"), QStringLiteral("S2"));
-        commands.calls.clear();
-        queries.started.clear();
-        errors.shown.clear();
-        work.calls.clear();
-        queries.duringQuery = [&](int type) {
-            if (type == row.closeDuring)
+        for (const CloseAnswer answer : {CloseAnswer::None, CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(answer));
+            manager.setSoftwareUpdateInfo(offer(QStringLiteral("7.7.0"), QStringLiteral("S1")));
+            queries.softwareVersion2 = offer(QStringLiteral("7.7.1"), QStringLiteral("S2"));
+            commands.calls.clear();
+            queries.started.clear();
+            errors.shown.clear();
+            work.calls.clear();
+            kept.answer = answer;
+            queries.duringQuery = [&](int type) {
+                if (answer != CloseAnswer::None && type == row.closeDuring)
+                    exit.requestExit();
+            };
+            manager.InstallLatestVersion();
+            if (answer != CloseAnswer::None && row.closeDuring == kInstallation)
                 exit.requestExit();
-        };
-        manager.InstallLatestVersion();
-        if (row.closeDuring == kInstallation)
-            exit.requestExit();
-        errors.answers = {ViewResultRetry};
-        errors.result = ViewResultCancel;
-        finish(row.outcome);
-        queries.duringQuery = nullptr;
+            errors.answers = {ViewResultRetry};
+            errors.result = ViewResultCancel;
+            finish(row.outcome);
+            queries.duringQuery = nullptr;
 
-        EXPECT_EQ(installs(), row.installs);
-        EXPECT_EQ(queries.of(GET_SOFTWARE_VERSION2).size(), row.renewals);
-        EXPECT_EQ(errors.shown, QStringList{QStringLiteral("CB%1").arg(row.outcome.exitCode)});
-        EXPECT_EQ(queries.events().size(), 1);
-        if (row.closeDuring == kNone) {
-            EXPECT_FALSE(asked());
-            finish({0, 1010});
-            continue;
+            const bool ends = answer == CloseAnswer::Ok;
+            EXPECT_EQ(installs(), ends ? 1 : 2);
+            // A renewal under way at the close went to its end.
+            EXPECT_EQ(queries.of(GET_SOFTWARE_VERSION2).size(),
+                      ends && row.closeDuring == kInstallation ? 0 : row.renewals);
+            EXPECT_EQ(errors.shown, QStringList{QStringLiteral("CB%1").arg(row.outcome.exitCode)});
+            EXPECT_EQ(queries.events().size(), 1);
+            EXPECT_EQ(kept.questions, answer == CloseAnswer::None ? 0 : 1);
+            if (!ends)
+                finish({0, 1010});
+            kept.forget();
         }
-        // The close is acted on, once: its question takes the controls.
-        EXPECT_TRUE(asked());
-        EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
-        exit.cancelButton_slot();
-        EXPECT_FALSE(progress.isExitWaiting());
     }
 }
 

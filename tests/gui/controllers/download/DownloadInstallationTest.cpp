@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
+#include <string>
 
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -184,39 +185,40 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
 }
 
 // The size checks are the download's first step, and they repeat: a close asked for while one runs is kept
-// for its end, and neither the Retry of its error nor the page's next tick starts another (each would keep
-// the close waiting). The close's question comes, once; given up, the page checks again.
-TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckStartsNoFurtherCheck) {
+// for its end, and the Retry of its error holds until the close's question (which comes once) is answered:
+// Cancel, and the check runs again; OK, and none starts (each would keep the close waiting), the check
+// still due for the page's next tick.
+TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckHoldsItsRetryUntilItIsAnswered) {
     SharedMemoryChannelOwner segment(
         QStringLiteral("lorix-test-size-close-%1").arg(QCoreApplication::applicationPid()));
-    KeptClose kept(&area, work, settings, progress, {&commands, &progress, &settings, &devices});
-    ExitController& exit = kept.exit;
-    const auto asked = [&] { return kept.asked(); };
-    group->showContentItem(item, groupShortDescription(item));
-    ASSERT_EQ(commands.calls, QStringList{"checkSize"});
-    exit.requestExit();
-    answer();
-    EXPECT_FALSE(asked()) << "kept for the check's end";
+    KeptClose kept(&area, work, {&commands, &progress, &settings, &devices});
+    for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+        SCOPED_TRACE(closeAnswerName(reply));
+        commands.calls.clear();
+        errors.shown.clear();
+        kept.answer = reply;
+        group->showContentItem(item, groupShortDescription(item));
+        ASSERT_EQ(commands.calls, QStringList{"checkSize"});
+        kept.exit.requestExit();
+        answer();
+        EXPECT_FALSE(kept.asked()) << "kept for the check's end";
 
-    sharedMemoryChannel()->open();
-    sharedMemoryChannel()->write("<?xml version=\"1.0\"?><LorixCLI><stat>10</stat><exitCode>1149</exitCode>"
-                                 "<neededSpaceContentStorage>2097152</neededSpaceContentStorage></LorixCLI>");
-    errors.answers = {ViewResultRetry};
-    progress.outcomes = {{10, 1149}};
-    progress.finish();
-    group->sizeCheckPending = false;
-    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
-    answer();
-    EXPECT_EQ(errors.shown, QStringList{"CB1149"});
-    EXPECT_EQ(commands.calls, QStringList{"checkSize"});
-    EXPECT_TRUE(group->sizeCheckPending) << "still due";
-    EXPECT_TRUE(asked());
-    EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
-
-    exit.cancelButton_slot();
-    EXPECT_FALSE(progress.isExitWaiting());
-    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
-    EXPECT_EQ(commands.calls, (QStringList{"checkSize", "checkSize"}));
+        sharedMemoryChannel()->open();
+        sharedMemoryChannel()->write(
+            "<?xml version=\"1.0\"?><LorixCLI><stat>10</stat><exitCode>1149</exitCode>"
+            "<neededSpaceContentStorage>2097152</neededSpaceContentStorage></LorixCLI>");
+        errors.answers = {ViewResultRetry};
+        progress.outcomes = {{10, 1149}};
+        progress.finish();
+        answer();
+        EXPECT_EQ(errors.shown, QStringList{"CB1149"});
+        EXPECT_EQ(kept.questions, 1);
+        EXPECT_EQ(commands.calls, reply == CloseAnswer::Ok ? QStringList{"checkSize"}
+                                                           : (QStringList{"checkSize", "checkSize"}));
+        EXPECT_EQ(group->sizeCheckPending, reply == CloseAnswer::Ok) << "still due";
+        progress.outcomes.clear();
+        kept.forget();
+    }
 }
 
 TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsIntegrityNote) {
@@ -582,79 +584,99 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
 }
 
 // A close asked for while a step of the download waits (for the server, or the back end) is kept for that
-// step's end: the download starts no further step then, quietly (no dialog, no report, the page stays as
-// after the integrity question's Cancel), and the close's question comes, once. A step under way goes to
-// its end: an installation, and its report. Without a close the download goes on as ever.
-TEST_F(DownloadInstallationTest, ACloseKeptDuringAStepEndsTheDownloadBeforeItsNextStep) {
-    KeptClose kept(&area, work, settings, progress, {&commands, &progress, &settings, &devices});
+// step's end, and the download holds its next step until the close's question (which comes once) is
+// answered. OK: it starts no further step, quietly (no dialog, no report, the page stays as after the
+// integrity question's Cancel). Cancel: it goes on as without a close (a Retry of the failure asks for new
+// addresses and installs again). A step under way goes to its end: an installation, and its report.
+TEST_F(DownloadInstallationTest, ACloseKeptDuringAStepHoldsTheDownloadsNextStepUntilItIsAnswered) {
+    KeptClose kept(&area, work, {&commands, &progress, &settings, &devices});
     ExitController& exit = kept.exit;
-    const auto asked = [&] { return kept.asked(); };
     constexpr int kNone = -1;
     constexpr int kInstallation = -2;
+    struct Expected {
+        int installs;
+        QStringList shown;
+        int events;
+        int addressQueries; // after the first installation's end
+    };
     const struct {
         const char* name;
         bool upgrade;
         int closeDuring; // the query the close comes during, or the installation, or none
         Outcome outcome; // the installation's, when one ran
-        int installs;
-        QStringList shown;
-        int events;
-        int addressQueries; // after the first installation's end
+        Expected ok;
+        Expected cancel;
     } rows[] = {
-        {"no close", false, kNone, {0, 1010}, 1, {}, 1, 0},
-        {"during the map version check", false, CHECK_MAP_VERSION, {}, 0, {}, 0, 0},
-        // The close comes during the installation: its failure and report are real; the user's Retry in the
-        // dialog starts nothing more.
-        {"installing, an expired address retried", false, kInstallation, {7, 1142}, 1, {"CB1142"}, 1, 0},
-        {"installing, a failure retried", false, kInstallation, {7, 1234}, 1, {"CB1234"}, 1, 0},
+        {"no close", false, kNone, {0, 1010}, {1, {}, 1, 0}, {1, {}, 1, 0}},
+        {"during the map version check", false, CHECK_MAP_VERSION, {0, 1010}, {0, {}, 0, 0}, {1, {}, 1, 0}},
+        // The close comes during the installation: its failure and report are real.
+        {"installing, an expired address retried",
+         false,
+         kInstallation,
+         {7, 1142},
+         {1, {"CB1142"}, 1, 0},
+         {2, {"CB1142"}, 1, 1}},
+        {"installing, a failure retried",
+         false,
+         kInstallation,
+         {7, 1234},
+         {1, {"CB1234"}, 1, 0},
+         {2, {"CB1234"}, 1, 0}},
         // Last: the item stays one that upgrades the device.
-        {"during the upgrade of the registration", true, UPGRADE_PRODUCT, {}, 0, {}, 0, 0},
+        {"during the upgrade of the registration",
+         true,
+         UPGRADE_PRODUCT,
+         {0, 1010},
+         {0, {}, 0, 0},
+         {1, {}, 1, 0}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.upgrade) {
-            item.upgradeProduct = QStringLiteral("true");
-            queries.contentList.items = {item};
-            download->RunDownloadProcess();
-            answer();
-        }
-        download->HideViews();
-        choose({QStringLiteral("P1")});
-        queries.started.clear();
-        commands.calls.clear();
-        errors.shown.clear();
-        work.calls.clear();
-        queries.duringQuery = [&](int type) {
-            if (type == row.closeDuring)
+        for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            if (row.closeDuring == kNone && reply == CloseAnswer::Ok)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(reply));
+            const Expected& expected = reply == CloseAnswer::Ok ? row.ok : row.cancel;
+            if (row.upgrade) {
+                item.upgradeProduct = QStringLiteral("true");
+                queries.contentList.items = {item};
+                download->RunDownloadProcess();
+                answer();
+            }
+            download->HideViews();
+            choose({QStringLiteral("P1")});
+            queries.started.clear();
+            commands.calls.clear();
+            errors.shown.clear();
+            work.calls.clear();
+            kept.answer = reply;
+            queries.duringQuery = [&](int type) {
+                if (type == row.closeDuring)
+                    exit.requestExit();
+            };
+            next();
+            if (row.closeDuring == kInstallation) {
+                ASSERT_EQ(installs(), 1);
                 exit.requestExit();
-        };
-        next();
-        if (row.closeDuring == kInstallation) {
-            ASSERT_EQ(installs(), 1);
-            exit.requestExit();
-        }
-        errors.answers = {ViewResultRetry};
-        if (installs())
-            finish(row.outcome);
-        answer();
-        queries.duringQuery = nullptr;
+            }
+            errors.answers = {ViewResultRetry};
+            if (installs())
+                finish(row.outcome);
+            answer();
+            queries.duringQuery = nullptr;
 
-        EXPECT_EQ(installs(), row.installs);
-        EXPECT_EQ(errors.shown, row.shown);
-        EXPECT_EQ(queries.events().size(), row.events);
-        EXPECT_EQ(queries.of(GET_CONTENT_URL).size(), row.addressQueries);
-        if (row.closeDuring == kNone) {
-            EXPECT_FALSE(asked());
-            continue;
+            EXPECT_EQ(installs(), expected.installs);
+            EXPECT_EQ(errors.shown, expected.shown);
+            EXPECT_EQ(queries.events().size(), expected.events);
+            EXPECT_EQ(queries.of(GET_CONTENT_URL).size(), expected.addressQueries);
+            EXPECT_EQ(kept.questions, row.closeDuring == kNone ? 0 : 1);
+            if (reply == CloseAnswer::Ok && !expected.installs) {
+                EXPECT_TRUE(select->isVisible()) << "back on the selected page";
+            }
+            // The installation the given-up close let start again ends as ever.
+            if (reply == CloseAnswer::Cancel && row.closeDuring == kInstallation)
+                finish({0, 1010});
+            kept.forget();
         }
-        if (!row.installs) {
-            EXPECT_TRUE(select->isVisible()) << "back on the selected page";
-        }
-        // The close is acted on, once: its question takes the controls.
-        EXPECT_TRUE(asked());
-        EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
-        exit.cancelButton_slot();
-        EXPECT_FALSE(progress.isExitWaiting());
     }
 }
 

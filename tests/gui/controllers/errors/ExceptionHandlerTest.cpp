@@ -1,5 +1,6 @@
-// The catch functions with the real dialog in a test window: what each choice leads to, aborts,
-// status-only codes, the critical end, and the catalogue's keys in the English translation.
+// The catch functions with the real dialog in a test window: what each choice leads to (the dialog an
+// error window that waits for the user until then), aborts, status-only codes, the critical end, and the
+// catalogue's keys in the English translation.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "gui/controllers/ViewFactory.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/errors/ErrorDataReader.h"
@@ -88,10 +90,20 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
         SCOPED_TRACE(c.what);
         TestWindowManager manager;
         bool shown = false;
-        whenShown(manager, pressing(c.button), &shown);
+        // While it is up, a close kept for the step's end waits for its answer.
+        bool waitsForTheUser = false;
+        whenShown(
+            manager,
+            [&waitsForTheUser, press = pressing(c.button)](ErrorHandlerView* view) {
+                waitsForTheUser = ErrorWindows::instance().anyOpen();
+                press(view);
+            },
+            &shown);
         const int result = c.device ? handleDeviceException(createDeviceException(QLatin1String(c.code)))
                                     : handleException(createApplicationException(QLatin1String(c.code), true));
         EXPECT_TRUE(shown);
+        EXPECT_TRUE(waitsForTheUser);
+        EXPECT_FALSE(ErrorWindows::instance().anyOpen());
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(manager.allCalls(), c.calls);
         EXPECT_EQ(openDialog(manager), nullptr); // the dialog is gone with its handler

@@ -1,6 +1,7 @@
 // The exit flow: with and without the question, with and without a connected device; "don't ask me
 // again" kept before the device is ejected; a failed ejection retried or given up with the program
-// still running; a refused ejection and a second close while a question is on screen.
+// still running; a refused ejection and a second close while a question is on screen; a flow held before
+// its next step while a close waits, and what settles it; one choice at a time beside an error window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,7 +10,10 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "gui/controllers/FlowSteps.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/controllers/exit/ExitController.h"
+#include "gui/core/CriticalError.h"
 #include "gui/views/common/ExitView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
@@ -186,6 +190,109 @@ TEST_F(ExitControllerTest, CancelAndARefusedEjectionLeaveTheProgramRunning) {
     EXPECT_TRUE(controller->isExitViewHidden());
     EXPECT_TRUE(quit.isEmpty());
     EXPECT_FALSE(exitRequested());
+}
+
+// A flow that reaches its next step while a kept close waits holds there, the close's question on screen:
+// it goes on once the close is given up (Cancel, a failed removal not retried, the user's next choice,
+// the work area's reset taking the question away), and ends only with the program (OK, a device that
+// came out).
+TEST_F(ExitControllerTest, AFlowHeldByAWaitingCloseGoesOnWhenItIsGivenUpAndEndsWithTheProgram) {
+    using Answer = std::function<void()>;
+    const Answer ejectionFails = [this] {
+        progress.outcomes = {{7, 1072}};
+        dialog.answers = {ViewResultCancel};
+        click(removeView, "okButton");
+        progress.finish();
+    };
+    const struct {
+        const char* name;
+        bool device;
+        Answer answer; // once the question is on screen
+        bool ends;
+    } rows[] = {
+        {"Cancel", false, [this] { click(exitView, "cancelButton"); }, false},
+        {"OK", false, [this] { click(exitView, "okButton"); }, true},
+        {"OK, the device ejected", true,
+         [this] {
+             click(removeView, "okButton");
+             progress.finish();
+         },
+         true},
+        {"OK, the ejection failed and given up", true, ejectionFails, false},
+        {"the user's next choice", false, [this] { dropWaitingClose(progress); }, false},
+        {"the work area's reset", false, [this] { controller->Hide(); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        work.calls.clear();
+        devices.device.driveLetter = row.device ? QStringLiteral("E:") : QString();
+        QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+        // Kept while the step runs; the step has ended when its flow reaches the next one.
+        progress.networkRunning = true;
+        controller->requestExit();
+        progress.networkRunning = false;
+        bool asked = false;
+        QTimer::singleShot(0, controller.get(), [&] {
+            asked = !controller->isExitViewHidden();
+            row.answer();
+        });
+        EXPECT_EQ(closeStopsFlow(progress, "the next step"), row.ends);
+        EXPECT_TRUE(asked) << "the question comes while the flow holds";
+        EXPECT_EQ(quit.size(), row.ends ? 1 : 0);
+        if (!row.ends) {
+            EXPECT_TRUE(controller->isExitViewHidden());
+            EXPECT_FALSE(progress.isExitWaiting());
+            // The controls the question took are back.
+            EXPECT_GE(work.calls.count(QStringLiteral("not busy")) +
+                          work.calls.count(QStringLiteral("never busy")),
+                      work.calls.count(QStringLiteral("busy")));
+        }
+        // No close waits: the next step starts at once.
+        progress.setExitWaiting(false);
+        EXPECT_FALSE(closeStopsFlow(progress, "a later step"));
+        progress.outcomes.clear();
+        dialog.answers.clear();
+    }
+}
+
+// One of the program's choices at a time: a close kept for a step whose end brought an error window asks
+// once that window is answered; one kept when a critical error ends the program is dropped (the error's
+// Quit ends it), and a close asked for under that error asks nothing.
+TEST_F(ExitControllerTest, AKeptCloseAsksOnlyWhenNoOtherChoiceWaitsForTheUser) {
+    progress.networkRunning = true;
+    controller->requestExit();
+    progress.networkRunning = false;
+    {
+        const ErrorWindows::Open errorWindow;
+        progress.endBusyState();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(controller->isExitViewHidden());
+        EXPECT_FALSE(work.calls.contains(QStringLiteral("busy")));
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(exitView->isVisible());
+    click(exitView, "cancelButton");
+
+    work.calls.clear();
+    progress.networkRunning = true;
+    controller->requestExit();
+    progress.networkRunning = false;
+    setProgramEnding(true);
+    progress.endBusyState();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(controller->isExitViewHidden());
+    controller->requestExit();
+    EXPECT_TRUE(controller->isExitViewHidden());
+    EXPECT_TRUE(work.calls.isEmpty());
+    // A flow that would go on under the error holds no more: the program ends.
+    EXPECT_TRUE(closeStopsFlow(progress, "the next step"));
+    setProgramEnding(false);
+    // Dropped, not put off: nothing asks later.
+    progress.endBusyState();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(controller->isExitViewHidden());
+    EXPECT_TRUE(work.calls.isEmpty());
 }
 
 TEST(ExitControllerWithoutViewsTest, NothingCanEndTheProgram) {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <unistd.h>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -28,6 +29,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -279,10 +281,12 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
     }
 }
 
-// A close of the program asked for during an operation on the tracks is kept for its end, and no further
-// back-end run starts then: not the list read again after it, nor the same operation on a Retry of its
-// failure (the failure is still shown). Without a close the flow goes on.
-TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOne) {
+// A close of the program asked for during an operation on the tracks is kept for its end, and the flow
+// holds before its next back-end run (the list read again after it, or the same operation on a Retry of
+// its failure, which is still shown) until the close's question is answered: Cancel, and the flow goes on
+// as without a close; OK, and it starts nothing more.
+TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings});
     using Start = std::function<void(KmlOperationsController&)>;
     const Start listTracks = [](KmlOperationsController& c) { c.requestKmlFiles(); };
     const Start importTrack = [](KmlOperationsController& c) {
@@ -300,36 +304,38 @@ TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOn
     const struct {
         const char* name;
         Start start;
-        bool close;
-        int exitCode; // 0: the operation ends well
-        QStringList calls;
+        int exitCode;        // 0: the operation ends well
+        QStringList goingOn; // the runs without a close, the first one's under way at the close
     } cases[] = {
-        {"a list, Retry", listTracks, true, 1099, {list}},
-        {"an import, Retry", importTrack, true, 1099, {import}},
-        {"an import that ends well", importTrack, true, 0, {import}},
-        {"an export, Retry", exportTrack, true, 1099, {copy}},
-        {"a deletion, Retry", deleteTrack, true, 1099, {remove}},
-        {"a deletion that ends well", deleteTrack, true, 0, {remove}},
-        {"no close: an import that ends well", importTrack, false, 0, {import, list}},
-        {"no close: a deletion, Retry", deleteTrack, false, 1099, {remove, remove}},
+        {"a list, Retry", listTracks, 1099, {list, list}},
+        {"an import, Retry", importTrack, 1099, {import, import}},
+        {"an import that ends well", importTrack, 0, {import, list}},
+        {"an export, Retry", exportTrack, 1099, {copy, copy}},
+        {"a deletion, Retry", deleteTrack, 1099, {remove, remove}},
+        {"a deletion that ends well", deleteTrack, 0, {remove, list}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        KmlOperationsController own(work);
-        own.init(nullptr, &message, &question, {&commands, &progress, &settings});
-        commands.calls.clear();
-        dialog.shown.clear();
-        dialog.answers = {ViewResultRetry};
-        progress.outcomes.clear();
-        if (c.exitCode)
-            progress.outcomes = {{-1, c.exitCode}};
-        c.start(own);
-        progress.setExitWaiting(c.close);
-        progress.finish();
-        EXPECT_EQ(dialog.shown,
-                  c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
-        EXPECT_EQ(commands.calls, c.calls);
-        progress.setExitWaiting(false);
+        for (const CloseAnswer answer : {CloseAnswer::None, CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + closeAnswerName(answer));
+            KmlOperationsController own(work);
+            own.init(nullptr, &message, &question, {&commands, &progress, &settings});
+            commands.calls.clear();
+            dialog.shown.clear();
+            dialog.answers = {ViewResultRetry};
+            progress.outcomes.clear();
+            if (c.exitCode)
+                progress.outcomes = {{-1, c.exitCode}};
+            kept.answer = answer;
+            c.start(own);
+            if (answer != CloseAnswer::None)
+                kept.exit.requestExit();
+            progress.finish();
+            EXPECT_EQ(dialog.shown,
+                      c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
+            EXPECT_EQ(commands.calls, answer == CloseAnswer::Ok ? c.goingOn.mid(0, 1) : c.goingOn);
+            EXPECT_EQ(kept.questions, answer == CloseAnswer::None ? 0 : 1);
+            kept.forget();
+        }
     }
 }
 

@@ -21,7 +21,9 @@
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -184,20 +186,36 @@ TEST_F(MySystemControllerTest, AFailedRemovalIsRetriedOnRequestAndOtherwiseLeave
     EXPECT_TRUE(machines.runs.isEmpty());
 }
 
-// A close of the program asked for during a removal is kept for its end: a failure the user retries is not
-// removed again then, and the page stays as the dialog's Cancel leaves it.
-TEST_F(MySystemControllerTest, ACloseKeptDuringARemovalStartsNoOtherOnRetry) {
-    controller.ShowView();
-    progress.outcomes = {{7, 1044}};
-    dialog.answers = {ViewResultRetry};
-    Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("speed cams"));
-    progress.setExitWaiting(true);
-    progress.finish();
-    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1044")});
-    EXPECT_EQ(commands.calls.size(), 1);
-    EXPECT_EQ(progress.operations.size(), 1);
-    EXPECT_TRUE(machines.runs.isEmpty());
-    EXPECT_EQ(rows("servicesListWidget").size(), 2);
+// A close of the program asked for during a removal is kept for its end: a failure the user retries is
+// removed again only once the close's question is answered with Cancel; after OK it is not, and the page
+// stays as the dialog's Cancel leaves it.
+TEST_F(MySystemControllerTest, ACloseKeptDuringARemovalHoldsTheRetryUntilItIsAnswered) {
+    workArea.show();
+    WorkAreaDouble work;
+    KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
+    const struct {
+        CloseAnswer answer;
+        int removals;
+    } cases[] = {{CloseAnswer::Cancel, 2}, {CloseAnswer::Ok, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(closeAnswerName(row.answer));
+        controller.ShowView();
+        commands.calls.clear();
+        progress.operations.clear();
+        dialog.shown.clear();
+        progress.outcomes = {{7, 1044}};
+        dialog.answers = {ViewResultRetry};
+        kept.answer = row.answer;
+        Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("speed cams"));
+        kept.exit.requestExit();
+        progress.finish();
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1044")});
+        EXPECT_EQ(commands.calls.size(), row.removals);
+        EXPECT_EQ(progress.operations.size(), row.removals);
+        EXPECT_TRUE(machines.runs.isEmpty());
+        EXPECT_EQ(rows("servicesListWidget").size(), 2);
+        kept.forget();
+    }
 }
 
 TEST_F(MySystemControllerTest, ADeviceErrorAfterARemovalIsReadAgainOnRetry) {

@@ -6,17 +6,19 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <string>
 
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
-#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/Constants.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/OperationalInformationView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "tests/gui/controllers/restore/RestoreStepDoubles.h"
+#include "tests/support/gui/KeptClose.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -288,47 +290,64 @@ TEST_F(DeviceRestoreControllerTest, EveryOutcomeOfTheRestoreLeadsToItsPage) {
 }
 
 // A close of the program asked for while a step of the restore waits is kept for that step's end, and the
-// restore starts no further step then: the device is not erased after the package answer, and after a
-// restore whose failure the user retries there is neither a new package query nor another restore (its
-// report goes out: the failure was real). Without a close the answer leads straight to the restore.
-TEST_F(DeviceRestoreControllerTest, ACloseKeptDuringAStepStartsNoFurtherStepOfTheRestore) {
+// restore holds its next step until the close's question is answered: the device's erasure after the
+// package answer, a new package query or another restore after a restore whose failure the user retries
+// (its report goes out: the failure was real). OK: none of them starts. Cancel: the restore goes on as
+// without a close.
+TEST_F(DeviceRestoreControllerTest, ACloseKeptDuringAStepHoldsTheRestoresNextStepUntilItIsAnswered) {
+    KeptClose kept(&workArea, work, {&commands, &monitor, store.get(), &devices});
+    struct Expected {
+        int restores, packageQueries, events;
+    };
     const struct {
         const char* name;
         bool duringQuery; // the close comes while the packages are asked for, else during the restore
         int exitCode;     // the restore's failure, retried; 0: no close at all
-        int restores, packageQueries, events;
+        Expected ok, cancel;
     } rows[] = {
-        {"no close", false, 0, 1, 1, 0},
-        {"during the package query", true, 0, 0, 1, 0},
-        {"during the restore, its refused address retried", false, 1142, 1, 1, 1},
-        {"during the restore, its failure retried", false, 1234, 1, 1, 1},
+        {"no close", false, 0, {1, 1, 0}, {1, 1, 0}},
+        {"during the package query", true, 0, {0, 1, 0}, {1, 1, 0}},
+        {"during the restore, its refused address retried", false, 1142, {1, 1, 1}, {2, 2, 1}},
+        {"during the restore, its failure retried", false, 1234, {1, 1, 1}, {2, 1, 1}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        makeStep();
-        accountServer.started.clear();
-        commands.restores.clear();
-        dialog.shown.clear();
-        dialog.answers = {ViewResultRetry};
-        accountServer.duringQuery = [&](int type) {
-            if (row.duringQuery && type == GET_DRF_PACKAGE_FOR_REGISTRATION)
-                monitor.setExitWaiting(true);
-        };
-        runStep();
-        if (row.exitCode) {
-            monitor.setExitWaiting(true);
-            endRestore(7, row.exitCode);
-            EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB%1").arg(row.exitCode)});
+        for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            const bool close = row.duringQuery || row.exitCode;
+            if (!close && reply == CloseAnswer::Ok)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(reply));
+            const Expected& expected = reply == CloseAnswer::Ok ? row.ok : row.cancel;
+            makeStep();
+            accountServer.started.clear();
+            commands.restores.clear();
+            dialog.shown.clear();
+            dialog.answers = {ViewResultRetry};
+            kept.answer = reply;
+            accountServer.duringQuery = [&](int type) {
+                if (row.duringQuery && type == GET_DRF_PACKAGE_FOR_REGISTRATION)
+                    kept.exit.requestExit();
+            };
+            runStep();
+            if (row.exitCode) {
+                // Asked for while the restore runs.
+                monitor.networkRunning = true;
+                kept.exit.requestExit();
+                monitor.networkRunning = false;
+                endRestore(7, row.exitCode);
+                EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB%1").arg(row.exitCode)});
+                // The package query that the refused address asks for again, answered.
+                QCoreApplication::processEvents();
+            }
+            accountServer.duringQuery = nullptr;
+            EXPECT_EQ(commands.restores.size(), expected.restores);
+            EXPECT_EQ(accountServer.sent(GET_DRF_PACKAGE_FOR_REGISTRATION).size(), expected.packageQueries);
+            EXPECT_EQ(accountServer.events().size(), expected.events);
+            EXPECT_EQ(kept.questions, close ? 1 : 0);
+            if (close && reply == CloseAnswer::Ok) {
+                EXPECT_FALSE(shown(step->reconnectView()));
+            }
+            kept.forget();
         }
-        accountServer.duringQuery = nullptr;
-        EXPECT_EQ(commands.restores.size(), row.restores);
-        EXPECT_EQ(accountServer.sent(GET_DRF_PACKAGE_FOR_REGISTRATION).size(), row.packageQueries);
-        EXPECT_EQ(accountServer.events().size(), row.events);
-        EXPECT_EQ(monitor.networkStarts, monitor.networkEnds);
-        if (row.exitCode || row.duringQuery) {
-            EXPECT_FALSE(shown(step->reconnectView()));
-        }
-        monitor.setExitWaiting(false);
     }
 }
 

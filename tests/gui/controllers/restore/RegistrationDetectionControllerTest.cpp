@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <string>
 
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/RegistrationDetectionController.h"
@@ -16,6 +17,7 @@
 #include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/restore/ValidationView.h"
 #include "tests/gui/controllers/restore/RestoreFixture.h"
+#include "tests/support/gui/KeptClose.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -90,39 +92,72 @@ TEST_F(RegistrationDetectionControllerTest, TheRegistrationThatBelongsToTheDevic
     EXPECT_FALSE(step->registrationView()->rows().first()->isChecked());
 }
 
-// A close of the program asked for while one of the step's queries waits is kept for its end, and the
-// step asks the server nothing more then: neither the list after the device's type, nor the registration
-// of a device the list lacks.
-TEST_F(RegistrationDetectionControllerTest, ACloseKeptDuringAQueryAsksTheServerNothingMore) {
-    registrations.account = {registration(QStringLiteral("R1"), QStringLiteral("Van"),
-                                          QStringLiteral("QX9_EU"), QStringLiteral("U1"),
-                                          QStringLiteral("H1"))};
-    const struct {
-        const char* name;
-        int closeDuring;
+// A close of the program asked for while one of the step's queries waits is kept for its end, and the step
+// holds its next query until the close's question is answered. OK: it asks the server nothing more
+// (neither the list after the device's type, nor the registration of a device the list lacks). Cancel: it
+// asks, registers and shows what it does without a close.
+TEST_F(RegistrationDetectionControllerTest, ACloseKeptDuringAQueryHoldsTheNextOneUntilItIsAnswered) {
+    KeptClose kept(&workArea, work, {nullptr, &progress, store.get()});
+    struct Outcome {
         QList<int> sent;
-    } rows[] = {
-        {"during the device type's query", GET_CLIENT_INFO, {GET_CLIENT_INFO}},
-        {"during the list, which lacks it", GET_REGISTRATION_LIST, {GET_CLIENT_INFO, GET_REGISTRATION_LIST}},
+        int registered;
+        QString page;
+        int questions;
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+    const auto runWith = [&](int closeDuring, CloseAnswer reply) {
+        registrations.account = {registration(QStringLiteral("R1"), QStringLiteral("Van"),
+                                              QStringLiteral("QX9_EU"), QStringLiteral("U1"),
+                                              QStringLiteral("H1"))};
         registrations.started.clear();
+        registrations.registered.clear();
+        kept.answer = reply;
+        bool closed = false;
         registrations.duringQuery = [&](int type) {
-            if (type == row.closeDuring)
-                progress.setExitWaiting(true);
+            if (type != closeDuring || closed)
+                return;
+            closed = true;
+            // Asked for while the query runs, once.
+            progress.networkRunning = true;
+            kept.exit.requestExit();
+            progress.networkRunning = false;
         };
         storage->setDrive(named(QStringLiteral("U5"), QStringLiteral("H5")));
         step->run(storage);
         // Each answer comes from the event loop, and each query from the answer before.
         for (int turn = 0; turn < 10; ++turn)
             QCoreApplication::processEvents();
-        EXPECT_EQ(page(), QStringLiteral("none"));
         registrations.duringQuery = nullptr;
-        EXPECT_EQ(registrations.types(), row.sent);
-        EXPECT_TRUE(registrations.registered.isEmpty());
-        progress.setExitWaiting(false);
+        const Outcome outcome{registrations.types(), int(registrations.registered.size()), page(),
+                              kept.questions};
+        kept.forget();
         step->HideViews();
+        return outcome;
+    };
+    const Outcome whole = runWith(-1, CloseAnswer::None);
+    ASSERT_TRUE(whole.sent.contains(REGISTER_DEVICE));
+    const struct {
+        const char* name;
+        int closeDuring;
+        QList<int> sent; // after OK
+    } rows[] = {
+        {"during the device type's query", GET_CLIENT_INFO, {GET_CLIENT_INFO}},
+        {"during the list, which lacks it", GET_REGISTRATION_LIST, {GET_CLIENT_INFO, GET_REGISTRATION_LIST}},
+    };
+    for (const auto& row : rows) {
+        for (const CloseAnswer reply : {CloseAnswer::Cancel, CloseAnswer::Ok}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + closeAnswerName(reply));
+            const Outcome outcome = runWith(row.closeDuring, reply);
+            EXPECT_EQ(outcome.questions, 1);
+            if (reply == CloseAnswer::Ok) {
+                EXPECT_EQ(outcome.sent, row.sent);
+                EXPECT_EQ(outcome.registered, 0);
+                EXPECT_EQ(outcome.page, QStringLiteral("none"));
+            } else {
+                EXPECT_EQ(outcome.sent, whole.sent);
+                EXPECT_EQ(outcome.registered, whole.registered);
+                EXPECT_EQ(outcome.page, whole.page);
+            }
+        }
     }
 }
 

@@ -16,9 +16,11 @@
 #include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
@@ -145,18 +147,45 @@ TEST_F(SoftwareUpdatePageTest, AFailedCheckIsShownAndItsAnswerDecidesWhatFollows
 }
 
 // A close asked for while the check waits for the server is kept for the check's end: the error it ended
-// with is shown, and its Retry asks the server no more (the close comes then, not after another check).
-TEST_F(SoftwareUpdatePageTest, ACloseKeptDuringTheCheckEndsItWithoutAnotherOne) {
+// with is shown, and its Retry asks the server again only once the close's question is answered with
+// Cancel (after OK the close comes then, not after another check).
+TEST_F(SoftwareUpdatePageTest, ACloseKeptDuringTheCheckHoldsItsRetryUntilItIsAnswered) {
+    SettingsDouble settings;
+    KeptClose kept(&area, work, {nullptr, &monitor, &settings});
     queries.softwareVersion2Failure = []() {
         throw createServerException(makeErrorCode(QStringLiteral("FS204")), false);
     };
-    queries.duringQuery = [this](int) { monitor.setExitWaiting(true); };
-    dialog.answers = {ViewResultRetry, ViewResultCancel};
-    page->open();
-    EXPECT_EQ(dialog.shown, QStringList{"FS204"});
-    EXPECT_EQ(versionQueries(), 1);
-    EXPECT_FALSE(offer->isVisible());
-    monitor.setExitWaiting(false);
+    const struct {
+        CloseAnswer reply;
+        QStringList shown;
+        int queries;
+    } rows[] = {
+        {CloseAnswer::Cancel, {"FS204", "FS204"}, 2},
+        {CloseAnswer::Ok, {"FS204"}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(closeAnswerName(row.reply));
+        queries.started.clear();
+        dialog.shown.clear();
+        kept.answer = row.reply;
+        bool closed = false;
+        queries.duringQuery = [&](int) {
+            if (closed)
+                return;
+            closed = true;
+            monitor.networkRunning = true;
+            kept.exit.requestExit();
+            monitor.networkRunning = false;
+        };
+        dialog.answers = {ViewResultRetry, ViewResultCancel};
+        page->open();
+        EXPECT_EQ(dialog.shown, row.shown);
+        EXPECT_EQ(versionQueries(), row.queries);
+        EXPECT_EQ(kept.questions, 1);
+        EXPECT_FALSE(offer->isVisible());
+        queries.duringQuery = nullptr;
+        kept.forget();
+    }
 }
 
 TEST_F(SoftwareUpdatePageTest, TheGatesOfferShowsTheReadsAnswerWithoutAskingAgain) {
