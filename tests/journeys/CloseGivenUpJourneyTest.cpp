@@ -92,11 +92,7 @@ protected:
         ASSERT_TRUE(QFile::exists(tracks() + QStringLiteral("/drive.kml")));
         writeDriveFile(track(), "<kml>evening</kml>\n");
         writeDriveFile(tracks() + QStringLiteral("/morning.kml.1234567.lorixpart"), "<kml>mor");
-        QProcessEnvironment halting;
-        halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_HALTING_REMOVALS));
-        halting.insert(QStringLiteral("LORIX_HALT_BELOW"), QFileInfo(tracks()).canonicalFilePath());
-        halting.insert(QStringLiteral("LORIX_HALT_AFTER_REMOVALS"), QStringLiteral("1"));
-        start({}, halting);
+        start({}, haltingAfterRemovals(tracks(), 1));
         reach("ZorivanLorix::WelcomeView");
         chooseFromFileMenu(places::tracksItem, "ZorivanLorix::KmlManagerView");
         EXPECT_FALSE(pagesSinceLastAction().contains(QStringLiteral("evening.kml")));

@@ -1,11 +1,13 @@
 #pragma once
 // What every journey does as a user: starts the real Lorix in its world on the X server xvfb-run gave
-// the journey (journeyDisplay), presses keys and clicks once the page log says the page they are meant for is shown,
-// and ends as a user ends (File › Exit, the exit question, OK). A failed journey reports where it
+// the journey (journeyDisplay), presses keys and clicks once the page log says the page they are meant for is
+// shown, and ends as a user ends (File › Exit, the exit question, OK). A failed journey reports where it
 // stopped.
 
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <functional>
 
 #include "tests/journeys/JourneyWorld.h"
@@ -19,7 +21,9 @@ namespace ZorivanLorix {
 inline constexpr int kJourneyPatienceMs = 45000;
 
 // The X server xvfb-run gave the journey's process: every program a journey starts shows on it.
-inline QString journeyDisplay() { return QString::fromLocal8Bit(qgetenv("DISPLAY")); }
+inline QString journeyDisplay() {
+    return QString::fromLocal8Bit(qgetenv("DISPLAY"));
+}
 
 // Does the action again until `done` holds: the program keeps its controls off while it is busy (the
 // start's queries and device recognition go on after its first page), and the menu's pop-up is no window
@@ -27,12 +31,14 @@ inline QString journeyDisplay() { return QString::fromLocal8Bit(qgetenv("DISPLAY
 // not hold after patienceMs; each action has roundMs to bring it.
 inline bool repeatUntil(const std::function<void()>& action, const std::function<bool()>& done,
                         int patienceMs = kJourneyPatienceMs, int roundMs = 3000) {
-    return pollUntil([&] {
-        if (done())
-            return true;
-        action();
-        return pollUntil(done, roundMs);
-    }, patienceMs);
+    return pollUntil(
+        [&] {
+            if (done())
+                return true;
+            action();
+            return pollUntil(done, roundMs);
+        },
+        patienceMs);
 }
 
 // Signs in on the login page the program opens (its start file, or its first start asks for the
@@ -66,21 +72,25 @@ protected:
         for (const QString& error : world.protocolErrors())
             ADD_FAILURE() << "a stand-in found a protocol error: " << error.toStdString();
         if (HasFailure() && program)
-            world.report(*program, QString::fromLatin1(
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
+            world.report(*program,
+                         QString::fromLatin1(
+                             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         program.reset();
     }
 
-    void start(const QStringList& arguments = {}, const QProcessEnvironment& environment = QProcessEnvironment()) {
+    void start(const QStringList& arguments = {},
+               const QProcessEnvironment& environment = QProcessEnvironment()) {
         program.reset(new Program(world.settingsFolder(), journeyDisplay(), arguments, environment));
         m_mark = 0;
     }
     // Waits until the page is shown after the user's last action and its window has the keyboard.
     void reach(const QByteArray& page) {
-        ASSERT_TRUE(pollUntil([&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); },
-                              kJourneyPatienceMs))
+        ASSERT_TRUE(pollUntil(
+            [&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); },
+            kJourneyPatienceMs))
             << "waiting for " << page.constData();
-        ASSERT_GE(program->log().indexOf(page + " shown", m_mark), 0) << "the program ended before " << page.constData();
+        ASSERT_GE(program->log().indexOf(page + " shown", m_mark), 0)
+            << "the program ended before " << page.constData();
         // The first page logs itself before the window is mapped.
         ASSERT_TRUE(pollUntil([&] { return !program->mainWindowId().isEmpty(); }));
         ASSERT_TRUE(program->focusMainWindow());
@@ -144,6 +154,17 @@ protected:
         return close < 0 ? QByteArray() : text.mid(close + 2, 1);
     }
     static bool dead(qint64 pid) { return state(pid).isEmpty() || state(pid) == "Z"; }
+    // The environment of a program whose back end halts (SIGSTOP) once it has removed `removals` entries
+    // below `folder` (tests/support/stopping_removals.cpp): a test then finds the device as a back end
+    // killed at that moment of its work leaves it, whatever the machine's speed.
+    static QProcessEnvironment haltingAfterRemovals(const QString& folder, int removals) {
+        QProcessEnvironment halting;
+        halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_STOPPING_REMOVALS));
+        halting.insert(QStringLiteral("LORIX_STOP_BELOW"), QFileInfo(folder).canonicalFilePath());
+        halting.insert(QStringLiteral("LORIX_STOP_AFTER_REMOVALS"), QString::number(removals));
+        halting.insert(QStringLiteral("LORIX_STOP_SIGNAL"), QString::number(SIGSTOP));
+        return halting;
+    }
     // Whether a back end of the program still runs.
     bool backEndRunning() const {
         for (const QString& process : world.leftRunning()) {
@@ -164,16 +185,21 @@ protected:
                    pages.contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice"));
         };
         // Exit is the last entry of the File menu.
-        ASSERT_TRUE(repeatUntil([&] {
-            click(places::fileMenu);
-            program->key(QStringLiteral("Up Return"));
-        }, asked, 60000));
+        ASSERT_TRUE(repeatUntil(
+            [&] {
+                click(places::fileMenu);
+                program->key(QStringLiteral("Up Return"));
+            },
+            asked, 60000));
         picture(QStringLiteral("exit-question"));
         if (doNotAskAgain) {
-            ASSERT_TRUE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice")));
+            ASSERT_TRUE(
+                pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice")));
             ASSERT_TRUE(click(places::removeDoNotAskAgain));
         }
-        ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? places::exitOk : places::removeOk));
+        ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView"))
+                              ? places::exitOk
+                              : places::removeOk));
         EXPECT_EQ(program->waitForExit(), 0);
         EXPECT_FALSE(QFile::exists(world.segment())) << world.segment().toStdString();
         EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
@@ -190,7 +216,8 @@ protected:
     // Does the action until the page it opens is shown (see repeatUntil).
     void repeatUntilShown(const std::function<void()>& action, const QByteArray& page) {
         markAction();
-        ASSERT_TRUE(repeatUntil(action, [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); }))
+        ASSERT_TRUE(
+            repeatUntil(action, [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); }))
             << "waiting for " << page.constData();
         reach(page);
     }
@@ -198,10 +225,12 @@ protected:
     // is known (a click that finds no menu lands on the logo, one on an open menu's title closes it for
     // the next round).
     void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
-        repeatUntilShown([&] {
-            click(places::fileMenu);
-            click(entry);
-        }, page);
+        repeatUntilShown(
+            [&] {
+                click(places::fileMenu);
+                click(entry);
+            },
+            page);
     }
     // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
     // user picks a file or folder without browsing to it.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QProcessEnvironment>
 #include <csignal>
 #include <sys/types.h>
 
@@ -60,12 +59,7 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledWhileItEmptiesTheDeviceEndsTheProgr
     for (int i = 0; i < kBulkFiles; ++i)
         ASSERT_TRUE(write(bulkFolder + QStringLiteral("/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
 
-    QProcessEnvironment halting;
-    halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_STOPPING_REMOVALS));
-    halting.insert(QStringLiteral("LORIX_STOP_BELOW"), QFileInfo(bulkFolder).canonicalFilePath());
-    halting.insert(QStringLiteral("LORIX_STOP_AFTER_REMOVALS"), QString::number(kRemovedBeforeTheKill));
-    halting.insert(QStringLiteral("LORIX_STOP_SIGNAL"), QString::number(SIGSTOP));
-    start({}, halting);
+    start({}, haltingAfterRemovals(bulkFolder, kRemovedBeforeTheKill));
     reach("ZorivanLorix::WelcomeView");
     choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
     choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
