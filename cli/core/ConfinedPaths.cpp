@@ -1,6 +1,7 @@
 #include "cli/core/ConfinedPaths.h"
 
 #include "cli/core/PathText.h"
+#include "cli/core/TextEdits.h"
 
 namespace ZorivanLorix {
 
@@ -88,6 +89,20 @@ std::wstring clientPathForm(const std::wstring& path) {
     if (namesFolder && !path.empty())
         form += L'/';
     return form;
+}
+
+std::wstring deviceFileKey(const std::wstring& client) {
+    return toUpperAscii(clientPathForm(client));
+}
+
+std::uint64_t deviceFileKeyHash(const std::wstring& client) {
+    // FNV-1a over the key's characters.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : deviceFileKey(client)) {
+        hash ^= static_cast<std::uint32_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 } // namespace ZorivanLorix

@@ -3,6 +3,7 @@
 // command parameters) and are joined below a folder of ours: what they may hold so that the joined
 // path cannot leave that folder. Separators "\" and "/" count alike.
 
+#include <cstdint>
 #include <string>
 
 namespace ZorivanLorix {
@@ -27,5 +28,13 @@ bool isConfinedRelativePath(const std::wstring& path);
 // stays (for the confinement checks to refuse). A path whose last step is empty or "." names a folder and
 // ends in "/"; one that names the root itself is "/". The empty path stays empty.
 std::wstring clientPathForm(const std::wstring& path);
+
+// The one text of a device path under which every spelling of it names the same file on the device's FAT
+// file system: its one form (clientPathForm) with ASCII letters in upper case, as that file system
+// compares names.
+std::wstring deviceFileKey(const std::wstring& client);
+// A digest of that text. Two paths whose digests agree count as one file: where they are not, that only
+// ever counts less room given back.
+std::uint64_t deviceFileKeyHash(const std::wstring& client);
 
 } // namespace ZorivanLorix

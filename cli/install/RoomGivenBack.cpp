@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Utf8Text.h"
-#include "cli/install/UpdateDistributor.h"
 
 namespace ZorivanLorix {
 

@@ -161,20 +161,6 @@ std::int64_t clusterSlackOf(std::int64_t size) {
     return distributionAllocationUnit - (size % distributionAllocationUnit);
 }
 
-std::wstring deviceFileKey(const std::wstring& client) {
-    return toUpperAscii(clientPathForm(client));
-}
-
-std::uint64_t deviceFileKeyHash(const std::wstring& client) {
-    // FNV-1a over the key's characters.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t c : deviceFileKey(client)) {
-        hash ^= static_cast<std::uint32_t>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 UpdateDistributor::UpdateDistributor() = default;
 
 int UpdateDistributor::setPaths(const std::wstring& primary, const std::wstring& card) {

@@ -22,14 +22,6 @@ inline constexpr std::int64_t distributionAllocationUnit = 32768;
 // unit.
 std::int64_t clusterSlackOf(std::int64_t size);
 
-// The one text of a device path under which every spelling of it names the same file on the device's FAT
-// file system: its one form (either separator, no trailing dots and blanks of a step, no empty or "."
-// steps) with ASCII letters in upper case, as that file system compares names.
-std::wstring deviceFileKey(const std::wstring& client);
-// A digest of that text. Two paths whose digests agree count as one file: where they are not, that only
-// ever counts less room given back.
-std::uint64_t deviceFileKeyHash(const std::wstring& client);
-
 // A name on a storage whose going the room of a placement counts: a file that an update removes or
 // replaces, or what stood at the beside name of a file it writes, counted with every other name of the
 // same file (RoomGivenBack.h). It names the update and the listing that counted it; they stay valid while
