@@ -62,9 +62,6 @@ public:
     void hideWaitView() override;
     void setExitWaiting(bool waiting) override;
 
-    // The display's clock (tests).
-    ProgressDisplay& display() { return m_display; }
-
     // The back end's abort request alone (its abort file), without a window: for an end that can show
     // none (the display gone). The back end stops at its next check and ends.
     void requestAbort();

@@ -41,7 +41,6 @@ public:
     // the own pages.
     void init(const ControllerPeers& peers, SelectDownloadView* selectDownloadView);
 
-    QString contentItemId() const { return m_contentItemId; }
     // The packages of the last address answer, as the installation takes them.
     const QVector<DownloadPackage_T>& packages() const { return m_packages; }
     bool integrityCheck() const { return m_integrityCheck; }

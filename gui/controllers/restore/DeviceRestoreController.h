@@ -57,7 +57,6 @@ public:
     GeneralConfirmationView* disconnectionView() const { return m_disconnectionView; }
     DrfPackagesSelectionController* packageSelection() const { return m_packageSelection; }
     const QVector<DownloadPackage_T>& packages() const { return m_packages; }
-    bool integrityCheck() const { return m_integrity; }
 
 Q_SIGNALS:
     // The user confirmed 1241 (a memory card is needed): the factory restore starts again.

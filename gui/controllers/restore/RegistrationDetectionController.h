@@ -67,8 +67,6 @@ public:
     MessageView* messageView() const { return m_messageView; }
     ValidationView* confirmationView() const { return m_confirmationView; }
     GeneralConfirmationView* disconnectionView() const { return m_disconnectionView; }
-    // The registrations as the registration page lists them.
-    const QVector<RegistrationRecord>& registrations() const { return m_registrations; }
 
 public Q_SLOTS:
     void RetryRun();
