@@ -129,16 +129,28 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
 
 } // namespace
 
-bool lookAtEntry(const std::string& path, EntryLook& look) {
+namespace {
+
+bool lookAt(const std::string& path, EntryLook& look, int (*statOf)(const char*, struct stat*)) {
     look = EntryLook();
     std::string native;
     if (!toNativeEntryPath(path, native))
         return false;
     struct stat info {};
-    if (::lstat(native.c_str(), &info) != 0)
+    if (statOf(native.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR;
     look = lookOf(info);
     return true;
+}
+
+} // namespace
+
+bool lookAtEntry(const std::string& path, EntryLook& look) {
+    return lookAt(path, look, ::lstat);
+}
+
+bool lookThroughEntry(const std::string& path, EntryLook& look) {
+    return lookAt(path, look, ::stat);
 }
 
 bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {

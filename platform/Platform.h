@@ -86,6 +86,9 @@ struct EntryLook {
 // Looks at the entry under `path` as toNativeEntryPath resolves it: a last link is the link itself. False
 // when the path does not resolve or the look fails otherwise than on a name under which nothing stands.
 bool lookAtEntry(const std::string& path, EntryLook& look);
+// The same at what a name leads to, a last link followed as opening the name follows it; a dangling link
+// is nothing there.
+bool lookThroughEntry(const std::string& path, EntryLook& look);
 // Everything below the folder at `path`, at any depth, looked at the same way (a link is never followed
 // nor descended into), each with its path relative to that folder, "/" separated, a folder before what it
 // holds. False when the folder, or one below it, cannot be opened or read whole.

@@ -443,14 +443,21 @@ int RestoreBackupJob::copyBackupFiles() {
     FolderHandle aheadFolder(FolderHandle::Use::Read);
     FolderHandle sourceFolder(FolderHandle::Use::Read);
     FolderHandle destinationFolder(FolderHandle::Use::Write);
+    // The record as it stands now, the storages emptied: a name that reaches it under another spelling
+    // (a FAT volume's short name) or a link the copy would write through is left out as its own name is.
+    const PendingActionIdentity record(m_storage.primaryPath);
     int index = 0;
-    for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end(); ++entry) {
+    for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end(); ++entry, ++index) {
         m_progressObserver->setPosition(index);
         std::wstring destinationPath;
         if (!destinationOf(entry->first, destinationPath)) {
             reportBackupFolderFailure(L"The backup xml is not valid!",
                                       exitCodeRestoreBackupDescriptionInvalid);
             return -1;
+        }
+        if (record.reachedBy(destinationPath, true)) {
+            logLine(L"Left out of the restore, the run's own file: " + entry->first);
+            continue;
         }
         // The disk reads the next file while this one is copied.
         if (std::next(entry) != m_backupFiles.end()) {
@@ -471,7 +478,6 @@ int RestoreBackupJob::copyBackupFiles() {
             return -1;
         }
         releasePhaseTexts(*m_progressObserver, index);
-        ++index;
     }
     return 0;
 }

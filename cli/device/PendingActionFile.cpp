@@ -82,6 +82,21 @@ bool namesPendingActionFile(const std::wstring& clientPath) {
     return isPendingActionName(form.substr(0, form.find(L'/')));
 }
 
+PendingActionIdentity::PendingActionIdentity(const std::wstring& primaryRoot) {
+    platform::EntryLook look;
+    m_standing = platform::lookAtEntry(toDiskName(pendingActionFilePath(primaryRoot)), look) &&
+                 look.kind == platform::EntryKind::File;
+    m_device = look.device;
+    m_inode = look.inode;
+}
+
+bool PendingActionIdentity::reachedBy(const std::wstring& path, bool throughLink) const {
+    platform::EntryLook look;
+    const auto lookAt = throughLink ? platform::lookThroughEntry : platform::lookAtEntry;
+    return m_standing && lookAt(toDiskName(path), look) && look.kind == platform::EntryKind::File &&
+           look.device == m_device && look.inode == m_inode;
+}
+
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* blocker) {
     const std::wstring path = pendingActionFilePath(primaryRoot);

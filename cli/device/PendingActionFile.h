@@ -8,6 +8,7 @@
 // The file's name, and the name it is written under before it takes that name, are the program's own:
 // no package may name them, and whatever stands there is never followed or written through.
 
+#include <cstdint>
 #include <string>
 
 #include "cli/core/Constants.h"
@@ -25,6 +26,24 @@ std::wstring pendingActionFilePath(const std::wstring& primaryRoot);
 // beside name, or a path below either as if it were a folder: letters in any ASCII case, in every
 // spelling the device path form takes as the same path (see clientPathForm).
 bool namesPendingActionFile(const std::wstring& clientPath);
+
+// The pending-action file below a storage root as its file system knows it (device and inode), looked
+// at once when made, for the names that reach it other than its own: a FAT volume's short name
+// ("LORIX-~1.XML"), a folder link on the way, a second name of the file. The names a package or a
+// backup lists are device input like any other: none of them may reach the record.
+class PendingActionIdentity {
+public:
+    explicit PendingActionIdentity(const std::wstring& primaryRoot);
+    // Whether the device path `path` (a storage root's path joined with a relative one) reaches the
+    // file: the name itself, as a removal or a replacement takes it; with `throughLink`, also through a
+    // last link, as a write into the name's file follows it. False while no pending-action file stands.
+    bool reachedBy(const std::wstring& path, bool throughLink = false) const;
+
+private:
+    bool m_standing = false;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+};
 
 enum class PendingActionWrite {
     Written,

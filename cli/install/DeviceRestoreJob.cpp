@@ -23,6 +23,7 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallRun.h"
 #include "cli/install/InstallSteps.h"
+#include "cli/install/InstallXml.h"
 
 namespace ZorivanLorix {
 
@@ -297,6 +298,13 @@ int DeviceRestoreJob::checkBeforeDownload() {
     if (preparePackages() != 0) {
         StatusXml::instance().reportFailure({100, kInvalidInstallFile},
                                             exitCodeRestoreDevicePackagesNotPrepared);
+        return -1;
+    }
+    // The record stays through the emptying: a name that reaches it now still does when the packages
+    // are installed.
+    const std::wstring reaching = pathReachingPendingActionFile(m_updates, m_storage.primaryPath);
+    if (!reaching.empty()) {
+        reportRefusedDevicePath(reaching);
         return -1;
     }
     std::int64_t downloadSize = 0;

@@ -5,10 +5,12 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/install/InstallXmlReading.h"
 
 namespace ZorivanLorix {
@@ -69,8 +71,8 @@ bool InstallXml::parse(const std::string& text) {
     case DescriptionReading::NoInstall:
         return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
     case DescriptionReading::RefusedPath:
-        logLine(L"Refused device path in install description: " + refusedPath);
-        return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
+        reportRefusedDevicePath(refusedPath);
+        return false;
     case DescriptionReading::Read:
         break;
     }
@@ -89,6 +91,28 @@ bool updatesBringMapFile(const std::vector<InstallUpdate*>& updates) {
         }
     }
     return false;
+}
+
+std::wstring pathReachingPendingActionFile(const std::vector<InstallUpdate*>& updates,
+                                           const std::wstring& primaryRoot) {
+    const PendingActionIdentity record(primaryRoot);
+    const auto reaches = [&](const std::wstring& client) {
+        return record.reachedBy(joinDevicePath(primaryRoot, client));
+    };
+    for (const InstallUpdate* update : updates) {
+        for (const InstallFile& file : update->fileList())
+            if (reaches(file.client()))
+                return file.client();
+        for (const InstallXmlEntry& entry : update->xmlEntries())
+            if (reaches(entry.file()))
+                return entry.file();
+    }
+    return std::wstring();
+}
+
+void reportRefusedDevicePath(const std::wstring& path) {
+    logLine(L"Refused device path in install description: " + path);
+    reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
 }
 
 bool writeDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& md5) {

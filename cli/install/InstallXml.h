@@ -55,6 +55,14 @@ using InstallXmlPtr = std::shared_ptr<InstallXml>;
 // True when one of the updates installs a map file (one that must lie on the primary storage).
 bool updatesBringMapFile(const std::vector<InstallUpdate*>& updates);
 
+// The first device path the updates name (a file in any code, an XML file they edit) that reaches the
+// pending-action file below `primaryRoot` under another name; empty when none does.
+std::wstring pathReachingPendingActionFile(const std::vector<InstallUpdate*>& updates,
+                                           const std::wstring& primaryRoot);
+
+// Reports an install description refused for the device path it names (the path goes to the log).
+void reportRefusedDevicePath(const std::wstring& path);
+
 // The download descriptor beside a partial download ("<package>_INCOMPLETE.xml").
 bool writeDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& md5);
 bool checkDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& expectedMd5);

@@ -20,15 +20,17 @@ namespace ZorivanLorix {
 
 namespace {
 
-// A registration names a device file the uninstallation may touch: one below the storage root, and not
-// the program's own pending-action file, which a registry on the device (outside input like any device
-// file) might list. Logged when it may not.
-bool mayTouch(const std::wstring& client, const wchar_t* what) {
+// A registration names a device file the uninstallation may touch: one below the storage root `root`,
+// and not the program's own pending-action file (`record`) by its name or any other that reaches it
+// (through a last link too where the change `writesThrough` it), which a registry on the device (outside
+// input like any device file) might list. Logged when it may not.
+bool mayTouch(const std::wstring& client, const wchar_t* what, const std::wstring& root,
+              const PendingActionIdentity& record, bool writesThrough) {
     if (!isConfinedClientPath(client)) {
         logLine(L"Uninstall: the " + std::wstring(what) + client + L" does not lie below the storage root");
         return false;
     }
-    if (namesPendingActionFile(client)) {
+    if (namesPendingActionFile(client) || record.reachedBy(joinDevicePath(root, client), writesThrough)) {
         logLine(L"Uninstall: the " + std::wstring(what) + client + L" is the program's own");
         return false;
     }
@@ -44,9 +46,10 @@ IUpdateUninstaller* DefaultFileUpdateUninstaller::clone() const {
 }
 
 bool DefaultFileUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& storageRoot,
-                                             const std::wstring& /*primaryRoot*/) {
+                                             const std::wstring& primaryRoot) {
+    const PendingActionIdentity record(primaryRoot);
     for (const FileEntry& file : entry.files()) {
-        if (!mayTouch(file.client(), L"file "))
+        if (!mayTouch(file.client(), L"file ", storageRoot, record, false))
             continue;
         File_platformIndependent target(joinDevicePath(storageRoot, file.client()));
         if (target.exists() && !target.remove())
@@ -80,8 +83,9 @@ bool DefaultXmlUpdateUninstaller::matchesCondition(tinyxml2::XMLElement* element
 
 bool DefaultXmlUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& /*storageRoot*/,
                                             const std::wstring& primaryRoot) {
+    const PendingActionIdentity record(primaryRoot);
     for (const XmlEntry& change : entry.xmlEntries()) {
-        if (!mayTouch(change.file(), L"XML file "))
+        if (!mayTouch(change.file(), L"XML file ", primaryRoot, record, true))
             continue;
         const std::wstring path = joinDevicePath(primaryRoot, change.file());
         tinyxml2::XMLDocument document;

@@ -16,6 +16,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/InstallXml.h"
 #include "cli/install/RoomGivenBack.h"
 #include "cli/install/ZipExtraction.h"
 #include "platform/Platform.h"
@@ -282,6 +283,17 @@ void UpdateDistributor::dropRemovalsOfWrittenFiles(const std::vector<InstallUpda
         }
         list.resize(kept);
     }
+}
+
+bool UpdateDistributor::expandNames(const std::vector<InstallUpdate*>& updates) {
+    expandFolderRemovals(updates);
+    dropRemovalsOfWrittenFiles(updates);
+    // Every name is known now, a folder's files too: none may reach the run's record.
+    const std::wstring reaching = pathReachingPendingActionFile(updates, primaryPath);
+    if (reaching.empty())
+        return true;
+    reportRefusedDevicePath(reaching);
+    return false;
 }
 
 // What one update needs on either storage, and what the copies its replacements take the place of hold
@@ -568,8 +580,8 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
                                   std::int64_t& netPrimary, std::int64_t& netCard) {
     if (!pathsSet)
         return 1;
-    expandFolderRemovals(updates);
-    dropRemovalsOfWrittenFiles(updates);
+    if (!expandNames(updates))
+        return -1;
 
     netPrimary = 0;
     netCard = 0;
@@ -640,8 +652,8 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
                                        std::int64_t total) {
     if (!pathsSet)
         return 1;
-    expandFolderRemovals(updates);
-    dropRemovalsOfWrittenFiles(updates);
+    if (!expandNames(updates))
+        return -1;
     placement = -1;
     filesRoomPrimary = -1;
     filesRoomCard = -1;

@@ -67,7 +67,8 @@ public:
     int distribute(const std::vector<InstallUpdate*>& updates, bool& fits, std::int64_t& missingPrimary,
                    std::int64_t& missingCard, std::int64_t& netPrimary, std::int64_t& netCard);
     // Chooses one storage for everything, `total` bytes: placement 0 primary, 1 card, -1 neither. 0; 1
-    // when the paths are not set; the error of `freeSpace` when the primary storage cannot be measured.
+    // when the paths are not set; the error of `freeSpace` when the primary storage cannot be measured;
+    // -1 after a reported failure.
     // The updates' storage flags are left to the caller.
     int distributeAsOne(const std::vector<InstallUpdate*>& updates, int& placement,
                         std::int64_t& missingPrimary, std::int64_t& missingCard, std::int64_t& netPrimary,
@@ -109,6 +110,10 @@ private:
     // bytes, a missing amount of -1 and `cardMeasured` false.
     int measureStorages(std::int64_t& freePrimary, std::int64_t& freeCard, bool& cardMeasured,
                         std::int64_t& missingPrimary, std::int64_t& missingCard);
+    // The updates' file lists completed (a folder tree's files listed, a removal of a file they write
+    // dropped) and looked at: false, reported as a refused description, when a name reaches the
+    // pending-action file.
+    bool expandNames(const std::vector<InstallUpdate*>& updates);
     // What stands under every name the updates list, and at the beside name of every file they put in
     // place, on each storage, with what each name that goes gives back.
     void surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey);

@@ -29,7 +29,32 @@ namespace fs = std::filesystem;
 using PackageServer = installrun::PackageServer;
 using installrun::Package;
 
-class InstallPackageRunTest : public installrun::InstallRunFixture {};
+class InstallPackageRunTest : public installrun::InstallRunFixture {
+protected:
+    // A package's description zipped as the command carries it.
+    std::string zippedDescription(const std::string& text) {
+        return base64(packagetest::zipBytes(tree.path("d.zip"), {{"install.xml", text}}));
+    }
+    // The content item of the sound POI package, with `installXml` for its description.
+    std::string poiDescribedAs(const std::string& installXml) {
+        const std::string zip = tree.path("packages/Poi.zip");
+        if (!fileExists(zip))
+            packagetest::writeZip(zip, poi.entries());
+        const std::string bytes = readFile(zip);
+        return "<content><fileSize>" + std::to_string(bytes.size()) +
+               "</fileSize><fileSizeUncompressed>22</fileSizeUncompressed><md5>" + md5Of(bytes) +
+               "</md5><url>" + zip + "</url><name>Poi</name><installXML>" + installXml +
+               "</installXML><id>1</id></content>";
+    }
+    // A description installing the POI package's a.poi, and `item` besides.
+    std::string poiDescriptionWith(const std::string& item) {
+        return zippedDescription(
+            "<install><update install_location=\"storage_for_software\"><company>Z</company><name>P</name>"
+            "<version>1</version><file><client>ZORIVAN/POI/a.poi</client><local>ZORIVAN/POI/a.poi</local>"
+            "</file>" +
+            item + "</update></install>");
+    }
+};
 
 TEST_F(InstallPackageRunTest, LocalPackageIsInstalledValidatedAndRegistered) {
     const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, true));
@@ -85,17 +110,13 @@ TEST_F(InstallPackageRunTest, LackOfSpaceIsReportedAndTheDeviceStaysAsItWas) {
 }
 
 TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
-    const std::string zip = tree.path("packages/Poi.zip");
-    packagetest::writeZip(zip, poi.entries());
     struct Case {
         std::string name;
         std::string installXml;
         std::string description0;
         std::string exitCode;
     };
-    const auto zipped = [this](const std::string& text) {
-        return base64(packagetest::zipBytes(tree.path("d.zip"), {{"install.xml", text}}));
-    };
+    const auto zipped = [this](const std::string& text) { return zippedDescription(text); };
     std::vector<Case> cases = {
         {"not an archive", base64("plain text"), "106", "1030"},
         {"not XML", zipped("no xml at all"), "100", "1167"},
@@ -110,30 +131,20 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
     };
     // The run's own pending-action file, however the package spells it, in whatever code: neither
     // removed, nor written, nor edited, and the package not installed either.
-    const auto naming = [&](const std::string& item) {
-        return zipped("<install><update install_location=\"storage_for_software\"><company>Z</company>"
-                      "<name>P</name><version>1</version><file><client>ZORIVAN/POI/a.poi</client><local>"
-                      "ZORIVAN/POI/a.poi</local></file>" +
-                      item + "</update></install>");
-    };
     for (const auto& [what, item] : std::vector<std::pair<std::string, std::string>>{
              {"removed", "<file><client updateflag=\"4\">\\LORIX-ACTION.XML</client></file>"},
              {"written", "<file><client>./Lorix-Action.xml.</client><local>ZORIVAN/POI/b.poi</local></file>"},
              {"edited", "<xmlentry><file>lorix-action.xml</file><key creationflag=\"3\"><base>lorixAction"
                         "</base><condition>actionType/x</condition><alter>packageName/forged</alter></key>"
                         "</xmlentry>"}})
-        cases.push_back({"the pending-action file " + what, naming(item), "100", "1168"});
+        cases.push_back({"the pending-action file " + what, poiDescriptionWith(item), "100", "1168"});
     tree.writeFile("device/lorix-action.xml", "an unfinished run's record");
     const std::map<std::string, std::string> before = deviceFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A sound package in every other way: only its description is refused.
-        const std::string bytes = readFile(zip);
-        const std::string item = "<content><fileSize>" + std::to_string(bytes.size()) +
-                                 "</fileSize><fileSizeUncompressed>22</fileSizeUncompressed><md5>" +
-                                 md5Of(bytes) + "</md5><url>" + zip + "</url><name>Poi</name><installXML>" +
-                                 c.installXml + "</installXML><id>1</id></content>";
-        const ProcessResult result = run.runFileMode(installCommand({item}, true, false));
+        const ProcessResult result =
+            run.runFileMode(installCommand({poiDescribedAs(c.installXml)}, true, false));
         EXPECT_EQ(result.exitCode, 255);
         XmlSummary status = run.status();
         EXPECT_EQ(status.stat(), 7);
@@ -141,6 +152,42 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
         EXPECT_EQ(status.exitCode(), c.exitCode);
         EXPECT_EQ(deviceFiles(), before);
         EXPECT_FALSE(fileExists(tree.path("escape.poi")));
+    }
+}
+
+// The record reached under a name other than its own (here through a folder link to the storage's root,
+// on a FAT volume by the record's short name) is the record all the same: the package is refused before
+// anything on the device changes, and the record stands until the run's orderly end.
+TEST_F(InstallPackageRunTest, ANameReachingThePendingActionFileIsRefused) {
+    ASSERT_TRUE(fs::create_directories(device + "/ZORIVAN/POI"));
+    tree.writeFile("device/ZORIVAN/POI/a.poi", "the device's own");
+    fs::create_directory_symlink(".", device + "/up");
+    for (const auto& [what, item] : std::vector<std::pair<std::string, std::string>>{
+             {"removed", "<file><client updateflag=\"4\">up/lorix-action.xml</client></file>"},
+             {"written",
+              "<file><client>up\\lorix-action.xml</client><local>ZORIVAN/POI/b.poi</local></file>"},
+             {"edited",
+              "<xmlentry><file>up/lorix-action.xml</file><key creationflag=\"3\"><base>pendingAction"
+              "</base><condition>actionType/x</condition><alter>packageName/forged</alter></key>"
+              "</xmlentry>"}}) {
+        SCOPED_TRACE(what);
+        run.enableLog();
+        const ProcessResult result =
+            run.runFileMode(installCommand({poiDescribedAs(poiDescriptionWith(item))}, true, false));
+        EXPECT_EQ(result.exitCode, 255);
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1168");
+        EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "the device's own");
+        const std::vector<std::string> log = run.logEntries();
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("Refused device path in install description: up", 0) ==
+                                           0;
+                                }),
+                  1);
+        EXPECT_NE(std::find(log.begin(), log.end(), "Deleted indicator file!"), log.end());
+        EXPECT_FALSE(pendingActionFile());
     }
 }
 

@@ -521,6 +521,22 @@ TEST_F(RestoreBackupTest, LinksOnTheDeviceLeadingOutAreNeverWrittenThrough) {
     }
 }
 
+// A backup's file whose name on the device reaches the run's record (a link to it here; on a FAT volume
+// the record's short name) is left out, as the record's own name is: the record stays the run's.
+TEST_F(RestoreBackupTest, ANameReachingTheRecordIsLeftOut) {
+    const fs::path settings = internal / "ZORIVAN" / "Settings";
+    fs::create_directories(settings);
+    writeText(internal / "lorix-action.xml", "the run's record");
+    fs::create_symlink(internal / "lorix-action.xml", settings / "b.xml");
+    storeBackup("Mine", "true",
+                {{"storage_for_software\\ZORIVAN\\Settings\\a.xml", "new a"},
+                 {"storage_for_software\\ZORIVAN\\Settings\\b.xml", "new b"}});
+    EXPECT_EQ(restore("Mine", L"", false, false), 0);
+    EXPECT_EQ(readText(internal / "lorix-action.xml"), "the run's record");
+    EXPECT_TRUE(fs::is_symlink(settings / "b.xml"));
+    EXPECT_EQ(readText(settings / "a.xml"), "new a");
+}
+
 // Another user who can write the device's folders swaps the folder a restore writes into for a link to a
 // folder of the victim's right after the check of the first file the restore makes there, or of the
 // folder it makes for it: nothing is made in the victim's folder, and the restore fails as with a

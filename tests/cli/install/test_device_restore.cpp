@@ -255,6 +255,9 @@ TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {
         {"card format fails", "8000000000", "8000000000", "", "", "format=\"2\"", true, 7, "1259", true},
         {"file system unknown", "8000000000", "8000000000", "", "filesystem=\"\"", "", true, 7, "1260",
          false},
+        // A package naming the record by a name that reaches it (a folder link to the root here, the
+        // record's short name on a FAT volume, which the emptying keeps as it keeps the record).
+        {"a name reaching the record", "8000000000", "8000000000", "", "", "", true, 7, "1168", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +271,14 @@ TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {
             info.setUpdateSize(20000000);
             packages[0].installXml->updates()[0].setInfo(info);
         }
+        fs::remove(device / "up");
+        if (c.exitCode == "1168") {
+            fs::create_directory_symlink(".", device / "up");
+            InstallFile removal;
+            removal.setUpdateFlag(4);
+            removal.setClient(L"up/lorix-action.xml");
+            packages[0].installXml->updates()[0].fileList().push_back(removal);
+        }
         clearStatus();
         EXPECT_EQ(restore(restoreRecord(packages, c.withCard)), -1);
         ReportedStatus status = lastStatus();
@@ -276,6 +287,7 @@ TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {
         EXPECT_EQ(fs::exists(device / "junk" / "old.map"), !c.deviceChanged);
         EXPECT_TRUE(fs::exists(card / "Music" / "song.mp3"));
         EXPECT_FALSE(fs::exists(device / "ZORIVAN" / "App" / "app.bin"));
+        EXPECT_EQ(readFile(device / "lorix-action.xml"), kPending);
         if (c.exitCode == "1276") {
             EXPECT_EQ(status.values["availableSpaceContentStorage"], "0");
             EXPECT_EQ(status.values["neededSpaceContentStorage"],

@@ -122,13 +122,19 @@ TEST_F(UninstallPackageJobTest, FileOfAnotherRootOrAShortBaseIsLeftAsItIs) {
 }
 
 // The registry is a file on the device like any other: one that lists the pending-action file, as a file
-// or as an XML file, leaves the record of the run where it is.
+// or as an XML file, by its name or by one that reaches it (a folder link to the root, an XML file that
+// is a link to it), leaves the record of the run where it is.
 TEST_F(UninstallPackageJobTest, ARegistryThatListsThePendingActionFileLeavesIt) {
     const std::string record = "<?xml version=\"1.0\"?><action><name>Poi</name></action>";
     writeFile(device / "lorix-action.xml", record);
     writeFile(device / "ZORIVAN/POI/a.poi", "a");
-    writeRegistry({registration("Poi", "storage_for_software", {"LORIX-ACTION.XML", "ZORIVAN/POI/a.poi"},
-                                {{"./lorix-action.xml", "action/name", "Poi"}})});
+    fs::create_directory_symlink(".", device / "up");
+    fs::create_symlink(device / "lorix-action.xml", device / "ZORIVAN/linked.xml");
+    writeRegistry({registration("Poi", "storage_for_software",
+                                {"LORIX-ACTION.XML", "up/lorix-action.xml", "ZORIVAN/POI/a.poi"},
+                                {{"./lorix-action.xml", "action/name", "Poi"},
+                                 {"up\\lorix-action.xml", "action/name", "Poi"},
+                                 {"ZORIVAN/linked.xml", "action/name", "Poi"}})});
     EXPECT_EQ(uninstall(L"Poi"), 0);
     EXPECT_EQ(readFile(device / "lorix-action.xml"), record);
     EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/a.poi"));
