@@ -95,6 +95,48 @@ EntryLook lookOf(const struct stat& info) {
 
 using EntryLooks = std::vector<std::pair<std::string, EntryLook>>;
 
+// Whether the effective user may do `mode` (R_OK, W_OK, X_OK) with the name `name` of the folder `folder`
+// (the name itself, never what a last link leads to), as the kernel decides it.
+bool mayAccess(int folder, const char* name, int mode) {
+    return ::faccessat(folder, name, mode, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A folder names are taken out of, as a clearing finds it.
+struct Holder {
+    struct stat info {};
+    bool namesGo = false; // names may be removed from it
+};
+
+// The folder `folder` (a descriptor, or AT_FDCWD with its path `name`) as a holder of names. A folder that
+// is itself being cleared gets its owner's write permission back first (`ownWriteGivenBack`); the folder
+// that holds the name a clearing was asked for is taken as it is.
+Holder holderOf(int folder, const char* name, bool ownWriteGivenBack) {
+    Holder holder;
+    if (::fstatat(folder, name, &holder.info, 0) != 0)
+        return holder;
+    const bool writable =
+        mayAccess(folder, name, W_OK) || (ownWriteGivenBack && holder.info.st_uid == ::geteuid());
+    holder.namesGo = writable && mayAccess(folder, name, X_OK);
+    return holder;
+}
+
+// Whether this process can take the name `name` of `folder` (what `info` found there) out of the folder
+// `holder` describes: a folder with everything in it, as clearEntry takes it, judged here on itself (what
+// it holds is judged name by name).
+bool removableFrom(const Holder& holder, int folder, const char* name, const struct stat& info) {
+    const uid_t self = ::geteuid();
+    if (!holder.namesGo)
+        return false;
+    // In a sticky folder only the owner of a name or of the folder takes it away.
+    if ((holder.info.st_mode & S_ISVTX) != 0 && self != 0 && info.st_uid != self &&
+        holder.info.st_uid != self)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    // The clearing opens and lists the folder, and empties it with its owner's write permission given back.
+    return mayAccess(folder, name, R_OK | X_OK) && (info.st_uid == self || mayAccess(folder, name, W_OK));
+}
+
 // Appends what the open folder `fd` (closed here) holds, at any depth, below `prefix`.
 bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
     DIR* stream = ::fdopendir(fd);
@@ -102,6 +144,7 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
         ::close(fd);
         return false;
     }
+    const Holder holder = holderOf(::dirfd(stream), ".", true);
     bool whole = true;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
@@ -114,7 +157,11 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
             continue;
         }
         const std::string relative = prefix.empty() ? std::string(name) : prefix + "/" + name;
-        entries.emplace_back(relative, lookOf(info));
+        EntryLook look = lookOf(info);
+        look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
+        look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
+        look.removable = removableFrom(holder, ::dirfd(stream), name, info);
+        entries.emplace_back(relative, look);
         if (S_ISDIR(info.st_mode)) {
             const int child =
                 ::openat(::dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -140,6 +187,14 @@ bool lookAt(const std::string& path, EntryLook& look, int (*statOf)(const char*,
     if (statOf(native.c_str(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR;
     look = lookOf(info);
+    const std::size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : native.substr(0, slash);
+    const Holder holder = holderOf(AT_FDCWD, folder.c_str(), false);
+    look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
+    look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
+    look.removable = removableFrom(holder, AT_FDCWD, native.c_str(), info);
     return true;
 }
 

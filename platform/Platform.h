@@ -82,6 +82,16 @@ struct EntryLook {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t names = 0;
+    // The folder that holds the name, as its file system knows it (reached through the links on the way,
+    // as a change of the name reaches it): one entry however its path is spelt.
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
+    // Whether this process may take the name away (clearEntry): the folder that holds it lets it remove
+    // the name (writable and searchable; in a sticky folder, the entry or the folder its own), and a folder
+    // under the name can be opened, listed and emptied (read and search; write, or its own, whose write
+    // permission the clearing gives back). A prediction made on the permissions, for a count made before
+    // anything changes; what lies below a folder is judged entry by entry (lookAtEntriesBelow).
+    bool removable = false;
 };
 // Looks at the entry under `path` as toNativeEntryPath resolves it: a last link is the link itself. False
 // when the path does not resolve or the look fails otherwise than on a name under which nothing stands.
@@ -91,7 +101,8 @@ bool lookAtEntry(const std::string& path, EntryLook& look);
 bool lookThroughEntry(const std::string& path, EntryLook& look);
 // Everything below the folder at `path`, at any depth, looked at the same way (a link is never followed
 // nor descended into), each with its path relative to that folder, "/" separated, a folder before what it
-// holds. False when the folder, or one below it, cannot be opened or read whole.
+// holds, and the folder that holds it. False when the folder, or one below it, cannot be opened or read
+// whole.
 bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
 
 // Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.

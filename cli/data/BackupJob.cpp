@@ -1,4 +1,5 @@
 #include "cli/data/BackupJob.h"
+#include "cli/core/BesideNames.h"
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
@@ -250,14 +251,10 @@ bool isProgramsOwn(const std::wstring& base, const std::wstring& path, bool prim
     }
     const std::size_t cut = rest.find_last_of(L'\\');
     const std::wstring name = cut == std::wstring::npos ? rest : rest.substr(cut + 1);
-    const std::wstring upper = toUpperAscii(name);
-    const std::wstring besideEnd = toUpperAscii(besideFileSuffix);
-    if (isWorkName(name) ||
-        (upper.size() >= besideEnd.size() &&
-         upper.compare(upper.size() - besideEnd.size(), besideEnd.size(), besideEnd) == 0)) {
+    if (isWorkName(name) || isBesideName(name)) {
         return true;
     }
-    return primary && cut == 0 && upper == toUpperAscii(indicatorFileName);
+    return primary && cut == 0 && toUpperAscii(name) == toUpperAscii(indicatorFileName);
 }
 
 } // namespace

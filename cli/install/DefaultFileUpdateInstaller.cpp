@@ -1,4 +1,5 @@
 #include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/core/BesideNames.h"
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "cli/install/InstallPackageJob.h"
+#include "cli/core/BesideNames.h"
 #include "cli/core/ResultCodes.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "cli/core/PathText.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
@@ -29,6 +31,7 @@
 #include "cli/install/UpdateDistributor.h"
 #include "cli/install/UpdatesCleanup.h"
 #include "cli/install/ZipExtraction.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -376,6 +379,8 @@ int InstallPackageJob::placePackages() {
     int result = distributor.distribute(m_updates, fits, missingPrimary, missingCard, netPrimary, netCard);
     if (result != 0)
         return result;
+    if (refuseUnclearableNames(distributor) != 0)
+        return -1;
 
     if (!fits) {
         const MapMove move = moveMapForRoom(missingPrimary, L"START RUNNING MOVE MAP");
@@ -498,6 +503,8 @@ int InstallPackageJob::placeOlderPackage(std::int64_t total, int& placement) {
     result = placeAsOne(distributor, total, placed);
     if (result != 0)
         return result;
+    if (refuseUnclearableNames(distributor) != 0)
+        return -1;
     if (placed.placement == -1) {
         const MapMove move =
             moveMapForRoom(placed.figures.missingPrimary, L"START RUNNING MOVE MAP - OLD CONTENT FOUND");
@@ -627,6 +634,8 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
     const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
     if (!entriesFitTheirRoom(placements, run))
         return false;
+    if (!clearBesideNames(primaryRoot, cardRoot))
+        return false;
     removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
@@ -668,24 +677,65 @@ bool InstallPackageJob::registryKeepsInstallation(UpdatesXml& registration,
     return false;
 }
 
+namespace {
+
+// The report of a beside name whose occupant this process cannot take away: the file cannot be written to
+// the device, and the user is shown where.
+void reportUnclearableName(const std::wstring& path) {
+    logLine(L"The installation's own name cannot be cleared: " + path);
+    StatusXml::instance().reportFailure(
+        {100, L"Something that cannot be removed stands at the installation's own name: " + path, path},
+        exitCodeExtractDeviceWriteFailed, {{fileKey, path}, {fileNameKey, path}});
+}
+
+} // namespace
+
+int InstallPackageJob::refuseUnclearableNames(const UpdateDistributor& distributor) const {
+    if (distributor.unclearableNames.empty())
+        return 0;
+    reportUnclearableName(distributor.unclearableNames.front());
+    return -1;
+}
+
+bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot,
+                                         const std::wstring& cardRoot) const {
+    const bool withCard = !m_parameters.secondDrive.empty();
+    for (const InstallUpdate* update : m_updates) {
+        for (const InstallFile& file : update->fileList()) {
+            const std::int32_t code = file.updateFlag();
+            if ((code != updateFlagReplace && code != updateFlagCreateOnly && code != updateFlagReplaceToo &&
+                 code != updateFlagReplaceExisting) ||
+                !isConfinedRelativePath(file.client()))
+                continue;
+            // The space check counted what stands there as going; it goes now, as counted. A name whose
+            // folder leads off the device is left to the extraction, which refuses it as such.
+            for (const std::wstring* root : {&primaryRoot, withCard ? &cardRoot : nullptr}) {
+                if (!root)
+                    continue;
+                const std::wstring beside = joinDevicePath(*root, besideClientPath(file.client()));
+                platform::EntryLook standing;
+                if (!platform::lookAtEntry(toDiskName(beside), standing) ||
+                    standing.kind == platform::EntryKind::None)
+                    continue;
+                if (!clearBesideName(*root, file.client())) {
+                    reportUnclearableName(beside);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
                                            const std::wstring& cardRoot) const {
     const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            const std::int32_t code = file.updateFlag();
-            if (code == updateFlagRemove && isConfinedClientPath(file.client())) {
+            if (file.updateFlag() == updateFlagRemove && isConfinedClientPath(file.client())) {
                 removeIfThere(joinDevicePath(primaryRoot, file.client()));
                 if (withCard)
                     removeIfThere(joinDevicePath(cardRoot, file.client()));
-            } else if ((code == updateFlagReplace || code == updateFlagCreateOnly ||
-                        code == updateFlagReplaceToo || code == updateFlagReplaceExisting) &&
-                       isConfinedRelativePath(file.client())) {
-                // The beside names of the files put in place are the program's own; what stands there
-                // goes on both storages, as the space check counted it.
-                clearBesideName(primaryRoot, file.client());
-                if (withCard)
-                    clearBesideName(cardRoot, file.client());
             }
         }
     }

@@ -149,9 +149,12 @@ private:
     // Each update with its package and the roots it goes below and comes off.
     std::vector<UpdatePlacement> placeUpdates(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
-    // The files that the packages remove go first, on both storages, with whatever stands at the beside
-    // names of the files they put in place. Those they replace stay until their replacements stand in
-    // place (DefaultFileUpdateInstaller).
+    // Whatever stands at the beside names of the files the packages put in place goes first, on both
+    // storages, before anything of the user's: false, after the report that names what stays, when any of
+    // it cannot be cleared.
+    bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    // Then the files that the packages remove go. Those they replace stay until their replacements stand
+    // in place (DefaultFileUpdateInstaller).
     void removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
@@ -164,6 +167,9 @@ private:
                         const std::wstring& primaryRoot, const std::wstring& cardRoot);
 
     bool commandMixesOlderPackage() const;
+    // Nothing of the installation begins while something it cannot clear stands at the beside name of a
+    // file it puts in place (the space check counted none of it): 0, or -1 after the report naming it.
+    int refuseUnclearableNames(const UpdateDistributor& distributor) const;
     int reportLackOfSpace(std::int64_t missingPrimary, std::int64_t missingCard, std::int64_t netPrimary,
                           std::int64_t netCard, bool olderPackage);
     // Both storages still there and writable after a map move; reports otherwise.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/core/BesideNames.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/PathText.h"
@@ -23,6 +24,11 @@
 namespace ZorivanLorix {
 
 namespace {
+
+// The names no description may list: the run's record and the installations' beside names.
+bool namesProgramsOwnName(const std::wstring& client) {
+    return namesPendingActionFile(client) || namesBesideName(client);
+}
 
 // The leading decimal number of a text; 0 when there is none.
 std::int64_t leadingInt64(const char* text) {
@@ -322,12 +328,13 @@ private:
         // Device paths from outside stay below their storage root and are kept in the one form every
         // later decision about them takes; a folder removal must name a folder, never the root itself
         // (whose form is "/": removing it would remove the storage's whole content). The run's
-        // pending-action file is the program's alone, whatever the code would do to it.
+        // pending-action file and the beside names are the program's alone, whatever the code would do to
+        // them.
         std::wstring form = clientPathForm(client);
         const bool removesFolder = file.updateFlag() == updateFlagRemoveEmptyFolder ||
                                    file.updateFlag() == updateFlagRemoveFolderTree;
         if (!isConfinedRelativePath(client) || (removesFolder && form == L"/") ||
-            namesPendingActionFile(client)) {
+            namesProgramsOwnName(client)) {
             if (m_refusedFile.empty())
                 m_refusedFile = client;
             return;
@@ -344,7 +351,7 @@ private:
         const std::wstring filePath = fromUtf8(m_entry.file);
         if (filePath.empty())
             return;
-        if (!isConfinedRelativePath(filePath) || namesPendingActionFile(filePath)) {
+        if (!isConfinedRelativePath(filePath) || namesProgramsOwnName(filePath)) {
             if (m_refusedEntry.empty())
                 m_refusedEntry = filePath;
             return;

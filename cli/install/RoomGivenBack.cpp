@@ -1,11 +1,25 @@
+// The room that removing names gives back, counted per file and per entry (RoomGivenBack.h).
+
 #include "cli/install/RoomGivenBack.h"
 
 #include <algorithm>
 
 #include "cli/core/ConfinedPaths.h"
+#include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
+
+std::string deviceEntryName(const std::wstring& name) {
+    std::wstring form = clientPathForm(name);
+    if (!form.empty() && form.back() == L'/')
+        form.pop_back();
+    return toUtf8(toUpperAscii(form.substr(form.rfind(L'/') + 1)));
+}
+
+RoomGivenBack::Entry RoomGivenBack::entryOf(const std::wstring& client, const platform::EntryLook& look) {
+    return Entry{look.folderDevice, look.folderInode, deviceEntryName(client)};
+}
 
 std::int64_t RoomGivenBack::roomOf(const platform::EntryLook& look) {
     if (look.kind == platform::EntryKind::File)
@@ -13,8 +27,8 @@ std::int64_t RoomGivenBack::roomOf(const platform::EntryLook& look) {
     return std::max<std::int64_t>(0, look.allocated);
 }
 
-void RoomGivenBack::noteGoing(int storage, std::uint64_t key, const platform::EntryLook& look) {
-    if (look.kind == platform::EntryKind::None || m_names[storage].count(key) != 0)
+void RoomGivenBack::noteGoing(int storage, const Entry& entry, const platform::EntryLook& look) {
+    if (look.kind == platform::EntryKind::None || !look.removable || m_names[storage].count(entry) != 0)
         return;
     // A folder's link count counts the folders in it, not names it has elsewhere.
     const std::uint64_t names =
@@ -23,24 +37,27 @@ void RoomGivenBack::noteGoing(int storage, std::uint64_t key, const platform::En
     if (added)
         m_files.push_back(GoingFile{roomOf(look), names, 0, false});
     ++m_files[known->second].going;
-    m_names[storage].emplace(key, GoingName{known->second, false});
+    m_names[storage].emplace(entry, GoingName{known->second, false});
 }
 
-void RoomGivenBack::noteGoingTree(int storage, const std::wstring& client, const platform::EntryLook& look,
+bool RoomGivenBack::noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look,
                                   const std::vector<std::pair<std::string, platform::EntryLook>>& below) {
-    const std::uint64_t key = deviceFileKeyHash(client);
-    if (m_names[storage].count(key) != 0)
-        return;
-    noteGoing(storage, key, look);
-    std::vector<std::uint64_t>& keys = m_below[storage][key];
-    for (const auto& [relative, entry] : below) {
-        keys.push_back(deviceFileKeyHash(client + L"/" + fromUtf8(relative)));
-        noteGoing(storage, keys.back(), entry);
+    if (m_names[storage].count(entry) != 0)
+        return true;
+    const auto removable = [](const auto& listed) { return listed.second.removable; };
+    if (!look.removable || !std::all_of(below.begin(), below.end(), removable))
+        return false;
+    noteGoing(storage, entry, look);
+    std::vector<Entry>& entries = m_below[storage][entry];
+    for (const auto& [relative, inside] : below) {
+        entries.push_back(entryOf(fromUtf8(relative), inside));
+        noteGoing(storage, entries.back(), inside);
     }
+    return true;
 }
 
-RoomGivenBack::Share RoomGivenBack::take(int storage, std::uint64_t key) {
-    const auto name = m_names[storage].find(key);
+RoomGivenBack::Share RoomGivenBack::take(int storage, const Entry& entry) {
+    const auto name = m_names[storage].find(entry);
     if (name == m_names[storage].end() || name->second.taken)
         return Share();
     name->second.taken = true;
@@ -56,11 +73,11 @@ RoomGivenBack::Share RoomGivenBack::take(int storage, std::uint64_t key) {
     return share;
 }
 
-std::int64_t RoomGivenBack::takeBelow(int storage, std::uint64_t key) {
+std::int64_t RoomGivenBack::takeBelow(int storage, const Entry& entry) {
     std::int64_t bytes = 0;
-    const auto below = m_below[storage].find(key);
+    const auto below = m_below[storage].find(entry);
     if (below != m_below[storage].end())
-        for (const std::uint64_t inside : below->second)
+        for (const Entry& inside : below->second)
             bytes += take(storage, inside).bytes;
     return bytes;
 }

@@ -3,9 +3,10 @@
 // A file's room comes back once, however many of its names the packages remove or replace and however
 // they spell them, and only once every one of its names goes: a hard link of a file that keeps another
 // name frees nothing. A link gives back its own blocks, never those of what it leads to. A file is known as
-// its file system knows it (device and inode); a name by a digest of its one form in upper case
-// (deviceFileKeyHash), as the device's FAT file system compares names. Two names whose digests agree
-// count as one: where they are not, that only ever counts less room given back.
+// its file system knows it (device and inode); a name as the entry it is: the folder that holds it (device
+// and inode, reached through whatever links lead there) and its last part as the device's FAT file system
+// compares names (deviceEntryName), so that a name counts once however it is spelt or reached. A name this
+// process cannot take away counts as staying.
 //
 // The names that go are gathered first, for every update the check places; the room is then handed out
 // name by name, so that a file counts at the first of its names asked for, and only once all of them are
@@ -16,15 +17,33 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
+// A name's last part as the device's FAT file system compares it: its one form (clientPathForm) with ASCII
+// letters in upper case, in UTF-8.
+std::string deviceEntryName(const std::wstring& name);
+
 class RoomGivenBack {
 public:
+    // One entry of a storage: the folder that holds it and its name there (deviceEntryName). Ordered, so
+    // that names from outside, however crafted, cost a logarithm to find.
+    struct Entry {
+        std::uint64_t folderDevice = 0;
+        std::uint64_t folderInode = 0;
+        std::string name;
+        bool operator<(const Entry& other) const {
+            return std::tie(folderDevice, folderInode, name) <
+                   std::tie(other.folderDevice, other.folderInode, other.name);
+        }
+    };
+    // The entry of the name `client` (a device path) that `look` found.
+    static Entry entryOf(const std::wstring& client, const platform::EntryLook& look);
+
     // What removing one name gives back, as the check counts it.
     struct Share {
         std::int64_t bytes = 0;    // the file's room at the first of its names asked for, else 0
@@ -41,17 +60,18 @@ public:
     // gives back what its own blocks take.
     static std::int64_t roomOf(const platform::EntryLook& look);
 
-    // The name `key` on storage `storage` (0 the primary storage, 1 the card) goes, as `look` found what
-    // stands there. A name noted before keeps what it was noted as.
-    void noteGoing(int storage, std::uint64_t key, const platform::EntryLook& look);
-    // The same for the folder at the device path `client` and everything below it (`below`, relative "/"
-    // paths, as the platform listed them): they go with it.
-    void noteGoingTree(int storage, const std::wstring& client, const platform::EntryLook& look,
+    // The name `entry` on storage `storage` (0 the primary storage, 1 the card) goes, as `look` found what
+    // stands there; a name this process cannot remove (look.removable) stays. A name noted before keeps
+    // what it was noted as.
+    void noteGoing(int storage, const Entry& entry, const platform::EntryLook& look);
+    // The same for the folder `entry` and everything below it (`below`, relative "/" paths, as the platform
+    // listed them): they go with it. False, and nothing noted, when any of them cannot be taken away.
+    bool noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look,
                        const std::vector<std::pair<std::string, platform::EntryLook>>& below);
     // What the name gives back; nothing for a name asked for before or never noted.
-    Share take(int storage, std::uint64_t key);
+    Share take(int storage, const Entry& entry);
     // What everything below a name noted with noteGoingTree gives back.
-    std::int64_t takeBelow(int storage, std::uint64_t key);
+    std::int64_t takeBelow(int storage, const Entry& entry);
 
 private:
     struct GoingFile {
@@ -68,9 +88,9 @@ private:
 
     std::vector<GoingFile> m_files;
     std::map<Identity, std::size_t> m_fileOf;
-    std::unordered_map<std::uint64_t, GoingName> m_names[2];
-    // The keys noted below a folder noted with noteGoingTree, by the folder's key.
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_below[2];
+    std::map<Entry, GoingName> m_names[2];
+    // The entries noted below a folder noted with noteGoingTree, by the folder's entry.
+    std::map<Entry, std::vector<Entry>> m_below[2];
 };
 
 } // namespace ZorivanLorix

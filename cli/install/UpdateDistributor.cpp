@@ -1,4 +1,5 @@
 #include "cli/install/UpdateDistributor.h"
+#include "cli/core/BesideNames.h"
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "cli/device/DevicePaths.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/RoomGivenBack.h"
-#include "cli/install/ZipExtraction.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -27,9 +27,11 @@ namespace {
 
 // What one look at a listed name on one storage found.
 struct Presence {
-    bool exists = false;      // a file stands there (reached through a link too)
-    bool checkFailed = false; // the look itself failed (not merely "no such file")
-    bool besideTaken = false; // something stands at the beside name of the file there
+    bool exists = false;         // a file stands there (reached through a link too)
+    bool checkFailed = false;    // the look itself failed (not merely "no such file")
+    bool besideTaken = false;    // something the installation will clear stands at the beside name there
+    RoomGivenBack::Entry entry;  // the entry the name is
+    RoomGivenBack::Entry beside; // the entry the beside name is, where something stands there
 };
 
 // One look at the name itself (a last link is the link), and through a link at what it leads to: the file
@@ -43,6 +45,7 @@ Presence lookAt(const std::wstring& path, platform::EntryLook& entry) {
         presence.checkFailed = true;
         return presence;
     }
+    presence.entry = RoomGivenBack::entryOf(path, entry);
     presence.exists = entry.kind == platform::EntryKind::File ||
                       (entry.kind == platform::EntryKind::Link && File_platformIndependent(path).size() >= 0);
     return presence;
@@ -351,17 +354,22 @@ struct UpdateDistributor::Survey {
 
 void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, FileLooks& looks,
                                        Survey& survey) {
-    const std::wstring beside = besideClientPath(client);
-    const std::wstring path = joinDevicePath(storage == 0 ? primaryPath : cardPath, beside);
+    const std::wstring path = joinDevicePath(storage == 0 ? primaryPath : cardPath, besideClientPath(client));
     platform::EntryLook entry;
     if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
         return;
-    looks.on[storage].besideTaken = true;
     std::vector<std::pair<std::string, platform::EntryLook>> below;
-    // What cannot be listed whole below a folder there is not counted: it only ever counts less.
-    if (entry.kind == platform::EntryKind::Folder && !platform::lookAtEntriesBelow(toDiskName(path), below))
-        below.clear();
-    survey.givenBack.noteGoingTree(storage, beside, entry, below);
+    // What stands there is cleared before anything of the installation's: all of it, or the installation
+    // does not begin. What cannot be listed whole below a folder there cannot be known to go either.
+    const bool listed =
+        entry.kind != platform::EntryKind::Folder || platform::lookAtEntriesBelow(toDiskName(path), below);
+    Presence& found = looks.on[storage];
+    found.beside = RoomGivenBack::entryOf(path, entry);
+    if (!listed || !survey.givenBack.noteGoingTree(storage, found.beside, entry, below)) {
+        unclearableNames.push_back(path);
+        return;
+    }
+    found.besideTaken = true;
 }
 
 void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey) {
@@ -381,7 +389,7 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
                 platform::EntryLook entry;
                 const Presence& found = looks[j].on[storage] = lookAt(joinDevicePath(root, client), entry);
                 if (found.exists && takesCopiesAway(c))
-                    survey.givenBack.noteGoing(storage, deviceFileKeyHash(client), entry);
+                    survey.givenBack.noteGoing(storage, found.entry, entry);
                 if (putsInPlace(c))
                     noteBesideName(client, storage, looks[j], survey);
             }
@@ -389,9 +397,10 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
     }
 }
 
-std::int64_t UpdateDistributor::giveBack(const InstallUpdate& update, const InstallFile& file, int storage,
-                                         Survey& survey, std::vector<CreditedCopy>* copies) {
-    const RoomGivenBack::Share share = survey.givenBack.take(storage, deviceFileKeyHash(file.client()));
+std::int64_t UpdateDistributor::giveBack(const InstallUpdate& update, const InstallFile& file,
+                                         const FileLooks& looks, int storage, Survey& survey,
+                                         std::vector<CreditedCopy>* copies) {
+    const RoomGivenBack::Share share = survey.givenBack.take(storage, looks.on[storage].entry);
     if (share.counts)
         (copies ? *copies : creditedCopies)
             .push_back(CreditedCopy{&update, &file, storage == 1, false, share.file, share.fileRoom});
@@ -406,14 +415,15 @@ void UpdateDistributor::besideSpace(const InstallUpdate& update, const InstallFi
     for (int storage = 0; storage < 2; ++storage) {
         if (!looks.on[storage].besideTaken)
             continue;
-        const std::uint64_t key = deviceFileKeyHash(besideClientPath(file.client()));
+        const RoomGivenBack::Entry& beside = looks.on[storage].beside;
         // The file the beside name is one of may have another name the updates take away: that one holds
         // its room, the beside name goes with the removals.
-        const RoomGivenBack::Share share = survey.givenBack.take(storage, key);
+        const RoomGivenBack::Share share = survey.givenBack.take(storage, beside);
         if (share.counts)
             creditedCopies.push_back(
                 CreditedCopy{&update, &file, storage == 1, true, share.file, share.fileRoom});
-        (storage == 0 ? freedPrimary : freedCard) += share.bytes + survey.givenBack.takeBelow(storage, key);
+        (storage == 0 ? freedPrimary : freedCard) +=
+            share.bytes + survey.givenBack.takeBelow(storage, beside);
     }
 }
 
@@ -427,7 +437,7 @@ int UpdateDistributor::fileSpaceAlone(const InstallUpdate& update, const Install
         if (c == updateFlagReplaceExisting)
             need.slack += clusterSlackOf(s);
         if (takesCopiesAway(c))
-            freedPrimary += giveBack(update, file, 0, survey);
+            freedPrimary += giveBack(update, file, looks, 0, survey);
         else if (c == updateFlagCreateOnly)
             need.onPrimary -= s;
         return 0;
@@ -458,12 +468,12 @@ int UpdateDistributor::fileSpaceOn(int storage, const InstallUpdate& update, con
         if (c == updateFlagReplaceExisting)
             countSlack();
         if (writesFile(c) || c == updateFlagRemove) {
-            freed += giveBack(update, file, storage, survey);
+            freed += giveBack(update, file, looks, storage, survey);
         } else if (c == updateFlagCreateOnly) {
             need.on(storage) -= s;
         } else if (c == updateFlagReplaceExisting) {
             const std::int64_t replaced =
-                giveBack(update, file, storage, survey, &need.replacedCopiesOn(storage));
+                giveBack(update, file, looks, storage, survey, &need.replacedCopiesOn(storage));
             need.on(storage) -= replaced;
             need.replacedOn(storage) += replaced;
         }
@@ -589,6 +599,7 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     filesRoomPrimary = -1;
     filesRoomCard = -1;
     creditedCopies.clear();
+    unclearableNames.clear();
     std::int64_t freePrimary = 0, freeCard = 0;
     bool cardMeasured = false;
     if (measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard) != 0)
@@ -637,9 +648,9 @@ void UpdateDistributor::freedSpace(InstallUpdate& update, std::size_t index, Sur
         const FileLooks& looks = survey.looks[index][j];
         if (writesFile(file.updateFlag()) || file.updateFlag() == updateFlagRemove) {
             if (looks.on[0].exists)
-                freedPrimary += giveBack(update, file, 0, survey);
+                freedPrimary += giveBack(update, file, looks, 0, survey);
             if (!cardPath.empty() && looks.on[1].exists)
-                freedCard += giveBack(update, file, 1, survey);
+                freedCard += giveBack(update, file, looks, 1, survey);
         }
         besideSpace(update, file, looks, survey, freedPrimary, freedCard);
     }
@@ -658,6 +669,7 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     filesRoomPrimary = -1;
     filesRoomCard = -1;
     creditedCopies.clear();
+    unclearableNames.clear();
 
     bool cardMeasured = false;
     const int measured = measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard);

@@ -98,6 +98,10 @@ public:
     // The names whose going the last placement counts as room given back on the storages, in the order
     // the updates list them: the installation removes none of them before it may.
     std::vector<CreditedCopy> creditedCopies;
+    // The beside names (device paths) of files the updates put in place where something stands that this
+    // process cannot clear: the last placement counted none of it as room, and an installation must not
+    // begin while any is left.
+    std::vector<std::wstring> unclearableNames;
 
 private:
     struct UpdateNeed;
@@ -140,8 +144,8 @@ private:
                     std::int64_t& freedCard);
     // What the name of `file` on storage `storage` gives back; the name is noted among the credited
     // copies when the installation is to hold its room (into `copies`, by default creditedCopies).
-    std::int64_t giveBack(const InstallUpdate& update, const InstallFile& file, int storage, Survey& survey,
-                          std::vector<CreditedCopy>* copies = nullptr);
+    std::int64_t giveBack(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
+                          int storage, Survey& survey, std::vector<CreditedCopy>* copies = nullptr);
     void expandOnStorage(const std::wstring& root, const std::wstring& client,
                          std::vector<InstallFile>& created);
 

@@ -1,4 +1,5 @@
 #include "cli/install/ZipExtraction.h"
+#include "cli/core/BesideNames.h"
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
@@ -678,20 +679,6 @@ ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* ru
         result.written = writeEntry(opened.scope, opened.texts, target,
                                     figuresOf(*opened.entry, request.checks), observer, result.wroteFile);
     return result;
-}
-
-std::wstring besideClientPath(const std::wstring& client) {
-    // Its own name with the suffix, or the suffix alone where that would pass the longest name a file
-    // system keeps (255 bytes, which in UTF-8 is never more than the 255 characters of a FAT long name).
-    const std::wstring path = clientPathForm(client);
-    const std::size_t slash = path.rfind(L'/');
-    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring name = path.substr(nameStart) + besideFileSuffix;
-    return path.substr(0, nameStart) + (toUtf8(name).size() <= 255 ? name : std::wstring(besideFileSuffix));
-}
-
-bool clearBesideName(const std::wstring& root, const std::wstring& client) {
-    return platform::clearEntry(toDiskName(joinDevicePath(root, besideClientPath(client))));
 }
 
 void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {

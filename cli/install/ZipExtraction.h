@@ -24,21 +24,11 @@ struct InstallRun;
 struct EntryChecks {
     // The size its install description gives it; negative: none given.
     std::int64_t declaredSize = -1;
-    // The file is written beside its destination under a temporary name (besideClientPath) and renamed over
+    // The file is written beside its destination under its beside name (BesideNames.h) and renamed over
     // what stands there only once whole and checked; whatever fails before leaves what stood there, and
     // no temporary file.
     bool beside = false;
 };
-
-// The name in the destination's folder under which a file is written beside the one it replaces (its
-// name with besideFileSuffix), for a device path `client` (either separator), below the same storage root,
-// in the path's one form (clientPathForm). It is the program's own: whatever stands there is cleared
-// before a file is written there, never followed or written through, and no installation leaves anything
-// there for a file it installed.
-std::wstring besideClientPath(const std::wstring& client);
-// Clears whatever stands at that name below the storage root `root` (a file, a link, a folder, a FIFO),
-// never following it; true when nothing stands there afterwards.
-bool clearBesideName(const std::wstring& root, const std::wstring& client);
 
 // One entry of a package and where it goes: the entry `entry` of the archive at `archive` (either
 // separator; names compare without regard to ASCII letter case), to `path` below `folder`.

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "cli/install/UpdateDistributor.h"
 #include "tests/e2e/InstallRunSupport.h"
 
 namespace ZorivanLorix {
@@ -193,6 +195,66 @@ TEST_F(InstallSizesRunTest, APackageTheSpaceCheckAcceptsIsInstalled) {
         EXPECT_EQ(run.status().exitCode(), "1010");
         EXPECT_TRUE(readFile(device + "/ZORIVAN/POI/big.bin") == row.data);
     }
+}
+
+// The room is counted per entry and per file: a file with a second name that stays frees nothing, however
+// many spellings of its other name the package removes (here its folder's name and a link to that folder).
+// The check counts no room for it, so the package that only that room would let in is refused before
+// anything changes: the file it was to replace and the files it was to remove stay.
+TEST_F(InstallSizesRunTest, ANameRemovedUnderTwoSpellingsIsCountedOnce) {
+    constexpr std::int64_t M = 10485760;
+    tree.writeFile("device/ZORIVAN/POI/f.bin", std::string(2000000, 'o'));
+    tree.writeFile("device/ZORIVAN/POI/MAP/user.map", std::string(12500000, 'u'));
+    fs::create_directories(device + "/ZORIVAN/POI/KEEP");
+    fs::create_hard_link(device + "/ZORIVAN/POI/MAP/user.map", device + "/ZORIVAN/POI/KEEP/user.map");
+    fs::create_directory_symlink("MAP", device + "/ZORIVAN/POI/LNK");
+    const std::string zip = tree.path("packages/f.zip");
+    packagetest::writeZip(zip, {{"f.bin", std::string(14000000, 'n')}});
+    // 1,000 bytes more than the package needs, were the removed file's 12,500,000 bytes counted.
+    const std::int64_t need = 14000000 + clusterSlackOf(14000000);
+    simulate(std::to_string(M + need - 2000000 - 12500000 + 1000), "");
+    const ProcessResult result = run.runFileMode(command(
+        zip, Description{{{"f.bin", 14000000}, {"MAP/user.map", 0, 4}, {"LNK/user.map", 0, 4}}, 14000000}));
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 10);
+    EXPECT_EQ(status.exitCode(), "1100");
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/f.bin"), std::string(2000000, 'o'));
+    EXPECT_EQ(fs::hard_link_count(device + "/ZORIVAN/POI/KEEP/user.map"), 2u);
+}
+
+// What stands at a beside name and the run's user cannot take away (a folder of another owner holding
+// 12.5 MB, on a device whose files keep their owners) is neither room nor in the way of the user's file: the
+// installation is refused before anything on the device changes, naming the place, and the file it was to
+// replace stays.
+TEST_F(InstallSizesRunTest, WhatCannotBeClearedAtABesideNameRefusesTheInstallationBeforeAnyChange) {
+    constexpr uid_t kRunner = 4242;
+    constexpr uid_t kOther = 4243;
+    tree.writeFile("device/ZORIVAN/POI/f.bin", std::string(2000000, 'o'));
+    const std::string zip = tree.path("packages/f.zip");
+    packagetest::writeZip(zip, {{"f.bin", std::string(14000000, 'n')}});
+    const std::string install = command(zip, Description{{{"f.bin", 14000000}}, 14000000});
+    for (const auto& item : fs::recursive_directory_iterator(tree.root()))
+        ASSERT_EQ(::lchown(item.path().c_str(), kRunner, kRunner), 0);
+    ASSERT_EQ(::lchown(tree.root().c_str(), kRunner, kRunner), 0);
+    const std::string beside = device + "/ZORIVAN/POI/f.bin.lorix-new";
+    tree.writeFile("device/ZORIVAN/POI/f.bin.lorix-new/left.bin", std::string(12500000, 'l'));
+    ASSERT_EQ(::chown((beside + "/left.bin").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown(beside.c_str(), kOther, kOther), 0);
+    ChildFaults asAnotherUser;
+    asAnotherUser.launcher = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kRunner),
+                              "--regid=" + std::to_string(kRunner), "--clear-groups"};
+    if (!fileExists(asAnotherUser.launcher.front()))
+        GTEST_SKIP() << "no setpriv here to run the back end as another user";
+    const ProcessResult result = run.runFileMode(install, asAnotherUser);
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1234");
+    EXPECT_NE(status.text("FILE").find("f.bin.lorix-new"), std::string::npos);
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/f.bin"), std::string(2000000, 'o'));
+    EXPECT_EQ(fs::file_size(beside + "/left.bin"), 12500000u);
+    EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
 }
 
 // A description that gives a file no size declares none: the file is installed from its archive, within the

@@ -329,6 +329,21 @@ TEST_F(CheckSizeTest, ARemovalOrReplacementIsCreditedWithWhatItFrees) {
                  secondName(device / ("ZORIVAN/big-" + std::to_string(i) + ".bin"));
          },
          fortyNames, [] { return 2000000; }},
+        {"a file removed by its name and through a link to its folder",
+         [&] {
+             bigFile(2000000);
+             fs::create_directory_symlink(".", device / "ZORIVAN/LNK");
+         },
+         {{4, 0, "ZORIVAN/big.bin"}, {4, 0, "ZORIVAN/LNK/big.bin"}},
+         [] { return 2000000; }},
+        {"a file with a second name kept, removed by two spellings of one name",
+         [&] {
+             bigFile(2000000);
+             secondName(device / "ZORIVAN/KEEP/big.bin");
+             fs::create_directory_symlink(".", device / "ZORIVAN/LNK");
+         },
+         {{4, 0, "ZORIVAN/big.bin"}, {4, 0, "ZORIVAN/LNK/big.bin"}},
+         [] { return 0; }},
         {"a replaced file with a second name elsewhere",
          [&] {
              bigFile(2000000);

@@ -384,6 +384,7 @@ TEST_F(DistributionTest, ACopyGivesBackItsBlocksOnce) {
         bool sparse;                      // the first one instead 20 MiB with no data
         std::vector<FileSpec> listed;     // besides the written file
         std::size_t counted;              // copies counted
+        const char* folderLink = nullptr; // a link to the files' folder
     };
     const std::vector<FileSpec> removalOnce = {{4, 0, "ZORIVAN/old.map"}};
     std::vector<FileSpec> removalFortyTimes;
@@ -397,12 +398,19 @@ TEST_F(DistributionTest, ACopyGivesBackItsBlocksOnce) {
          false,
          {{4, 0, "ZORIVAN/old.map"}, {4, 0, "ZORIVAN\\old.map"}},
          1},
-        // Two names the device's FAT file system takes for one file.
+        // Two names the device's FAT file system takes for one file: one entry of its folder.
         {"a removal in two letter cases",
-         {"ZORIVAN/old.map", "zorivan/OLD.MAP"},
+         {"ZORIVAN/old.map", "ZORIVAN/OLD.MAP"},
          false,
-         {{4, 0, "ZORIVAN/old.map"}, {4, 0, "zorivan/OLD.MAP"}},
+         {{4, 0, "ZORIVAN/old.map"}, {4, 0, "ZORIVAN/OLD.MAP"}},
          1},
+        // One entry reached by its folder's name and through a link to that folder.
+        {"a removal through a folder link",
+         {"ZORIVAN/old.map"},
+         false,
+         {{4, 0, "ZORIVAN/old.map"}, {4, 0, "ZORIVAN/LNK/old.map"}},
+         1,
+         "ZORIVAN/LNK"},
         {"a replacement listed twice and removed",
          {"ZORIVAN/old.map"},
          false,
@@ -418,6 +426,8 @@ TEST_F(DistributionTest, ACopyGivesBackItsBlocksOnce) {
         fs::remove_all(device / "zorivan", ignored);
         for (const std::string& client : c.present)
             put('E', client, 300000);
+        if (c.folderLink)
+            fs::create_directory_symlink(".", device / c.folderLink);
         if (c.sparse)
             fs::resize_file(device / c.present.front(), 20 * 1024 * 1024);
         const std::int64_t givenBack = givenBackBy(device / c.present.front());

@@ -3,9 +3,13 @@
 
 #include "InstallJobTestSupport.h"
 
+#include <fstream>
 #include <functional>
+#include <grp.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/core/MD5.h"
 #include "cli/core/Utf8Text.h"
@@ -13,6 +17,7 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/UpdatesXml.h"
 #include "cli/install/InstallPackageJob.h"
+#include "cli/install/UpdateDistributor.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 
 using namespace ZorivanLorix;
@@ -195,6 +200,112 @@ TEST_F(InstallPackageJobTest, WhateverStandsAtTheBesideNameGoesAndNothingIsWritt
             EXPECT_EQ(readFile(other), others);
             EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
         }
+    }
+}
+
+// What stands at a beside name and this process cannot take away (another user's folder, a read-only folder
+// of another user inside one of ours, another user's file in a sticky folder, a folder nobody may list)
+// counts as no room and refuses the installation before anything on the device changes: the file it was
+// to replace, and the one it was to remove, stay. The run is another user's than the plants', as on a
+// device whose files keep their owners.
+TEST_F(InstallPackageJobTest, WhatCannotBeClearedAtTheBesideNameRefusesTheInstallationBeforeAnyChange) {
+    constexpr uid_t kRunner = 4242;
+    constexpr uid_t kOther = 4243;
+    const fs::path folder = device / "ZORIVAN/MAP";
+    const fs::path map = folder / "europe.map";
+    const fs::path gone = folder / "gone.map";
+    const fs::path beside = folder / "europe.map.lorix-new";
+    const auto owned = [](const fs::path& path, uid_t owner, fs::perms mode) {
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
+        fs::permissions(path, mode);
+    };
+    const struct Planted {
+        const char* what;
+        std::function<void()> plant;
+    } planted[] = {
+        {"another user's folder with a file in it",
+         [&] {
+             writeFile(beside / "inside.bin", std::string(1000000, 'i'));
+             owned(beside / "inside.bin", kOther, fs::perms(0644));
+             owned(beside, kOther, fs::perms(0755));
+         }},
+        {"a read-only folder of another user inside a folder of ours",
+         [&] {
+             writeFile(beside / "sub/inside.bin", std::string(1000000, 'i'));
+             owned(beside / "sub/inside.bin", kOther, fs::perms(0644));
+             owned(beside / "sub", kOther, fs::perms(0555));
+         }},
+        {"another user's file in a sticky folder",
+         [&] {
+             writeFile(beside, std::string(1000000, 'i'));
+             owned(beside, kOther, fs::perms(0644));
+             owned(folder, kOther, fs::perms(01777));
+         }},
+        {"a folder nobody may list",
+         [&] {
+             writeFile(beside / "inside.bin", std::string(1000000, 'i'));
+             owned(beside, kOther, fs::perms(0733));
+         }},
+    };
+    const std::string fresh = noise(300000, 6);
+    UpdateSpec update;
+    update.name = "Europe";
+    update.files = {{"ZORIVAN/MAP/europe.map", "europe.map", 0, fresh, md5Of(fresh)},
+                    {"ZORIVAN/MAP/gone.map", "", 4, "", ""}};
+    for (const Planted& row : planted) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder);
+        writeFile(map, "the old map");
+        writeFile(gone, "a map the package removes");
+        writeSimulation("1000000000", "", "");
+        const ZorivanLorix::InstallPackageEntry package = localPackage("p.zip", {update});
+        for (const auto& item : fs::recursive_directory_iterator(root))
+            ASSERT_EQ(::lchown(item.path().c_str(), kRunner, kRunner), 0);
+        ASSERT_EQ(::lchown(root.c_str(), kRunner, kRunner), 0);
+        row.plant();
+        clearStatus();
+        const fs::path notes = root / "notes.txt";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kRunner, kRunner, kRunner) != 0 ||
+                ::setresuid(kRunner, kRunner, kRunner) != 0)
+                ::_exit(3);
+            // The space check alone counts none of it.
+            UpdateDistributor distributor;
+            std::vector<InstallUpdate*> updates;
+            InstallXml description;
+            if (description.load(fromUtf8(installDescription({update}))) != 0)
+                ::_exit(4);
+            for (InstallUpdate& listed : description.updates())
+                updates.push_back(&listed);
+            bool fits = false;
+            std::int64_t missing = 0, missingCard = 0, net = 0, netCard = 0;
+            distributor.setPaths(L"E:", L"");
+            distributor.distribute(updates, fits, missing, missingCard, net, netCard);
+            std::ofstream out(notes);
+            out << "unclearable " << distributor.unclearableNames.size() << "\n";
+            for (const CreditedCopy& copy : distributor.creditedCopies)
+                out << "credited " << (copy.beside ? "beside " : "") << copy.bytes << "\n";
+            out << "job " << runJob(record({package}, false)) << "\n";
+            out.close();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        const std::string noted = readFile(notes);
+        EXPECT_EQ(noted.substr(0, noted.find("job")), "unclearable 1\ncredited 11\ncredited 25\n");
+        EXPECT_NE(noted.find("job "), std::string::npos);
+        EXPECT_EQ(noted.find("job 0"), std::string::npos);
+        const ReportedStatus reported = lastStatus();
+        EXPECT_EQ(reported.stat, 7);
+        EXPECT_EQ(reported.exitCode(), "1234");
+        EXPECT_NE(reported.values.at("FILE").find("europe.map.lorix-new"), std::string::npos);
+        EXPECT_EQ(readFile(map), "the old map");
+        EXPECT_EQ(readFile(gone), "a map the package removes");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(beside)));
     }
 }
 

@@ -192,9 +192,9 @@ TEST_F(InstallXmlTest, InvalidDescriptionsAreRefusedWithTheirReport) {
 
 // The run's pending-action file at the storage's root (and the name it is written under before it takes
 // its own) is the program's alone: a description that names it, whatever the code would do with it and
-// however the path is spelt, is refused as a whole before anything runs. A name that only looks like it
-// is an ordinary file.
-TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
+// however the path is spelt, is refused as a whole before anything runs, and so is one naming a beside
+// name of the installations. A name that only looks like one is an ordinary file.
+TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileOrABesideNameAreRefused) {
     auto wrap = [](const std::string& body) {
         return fromUtf8("<install><update install_location=\"storage_for_software\"><company>Z</company>"
                         "<name>N</name><version>1</version><file><local>a</local><client>ZORIVAN/a</client>"
@@ -206,11 +206,27 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
                "</client></file>";
     };
     const char* const spellings[] = {
-        "lorix-action.xml",           "LORIX-ACTION.XML",           "Lorix-Action.Xml",
-        "\\lorix-action.xml",         "/lorix-action.xml",          "./lorix-action.xml",
-        ".\\lorix-action.xml",        "lorix-action.xml.",          "lorix-action.xml. . ",
-        "./LORIX-action.XML/",        "lorix-action.xml/x",         "lorix-action.xml\\x\\y",
-        "lorix-action.xml.lorix-new", "LORIX-ACTION.XML.LORIX-NEW",
+        "lorix-action.xml",
+        "LORIX-ACTION.XML",
+        "Lorix-Action.Xml",
+        "\\lorix-action.xml",
+        "/lorix-action.xml",
+        "./lorix-action.xml",
+        ".\\lorix-action.xml",
+        "lorix-action.xml.",
+        "lorix-action.xml. . ",
+        "./LORIX-action.XML/",
+        "lorix-action.xml/x",
+        "lorix-action.xml\\x\\y",
+        "lorix-action.xml.lorix-new",
+        "LORIX-ACTION.XML.LORIX-NEW",
+        // The installations' beside names, anywhere: the next file put in place beside one would clear it.
+        "ZORIVAN/MAP/x.map.lorix-new",
+        "ZORIVAN\\x.LORIX-NEW",
+        "ZORIVAN/x.Lorix-New. ",
+        "ZORIVAN/x.lorix-new/inside",
+        ".lorix-new",
+        "ZORIVAN/.lorix-new\\",
     };
     for (const char* code : {"0", "1", "2", "3", "4", "7", "8"}) {
         for (const char* spelling : spellings) {
@@ -231,7 +247,8 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
         EXPECT_EQ(lastStatus().exitCode(), "1168");
     }
     for (const char* other : {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx",
-                              "my-lorix-action.xml", "lorix-action.xml.lorix-new2"}) {
+                              "my-lorix-action.xml", "lorix-action.xml.lorix-new2", "ZORIVAN/x.lorix-newer",
+                              "ZORIVAN/x.lorix-new.bak", "ZORIVAN/lorix-new", "ZORIVAN/x.lorix-ne"}) {
         SCOPED_TRACE(std::string("accepted: ") + other);
         clearStatus();
         InstallXml description;
