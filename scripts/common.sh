@@ -25,7 +25,44 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
-# install_packages [package...]: the given packages, or the build's own list, when missing.
+# How long the install waits for a lock another package run holds, in seconds: in a fresh machine's
+# first minutes the system's unattended upgrades often hold it, or the other command runs beside this one.
+PACKAGE_LOCK_TIMEOUT=${LORIX_PACKAGE_LOCK_TIMEOUT:-300}
+# The locks apt-get takes: the package database's (install), which apt waits for by itself given its lock
+# timeout, and the package lists' (update), which apt-get update gives up on at once whatever the timeout.
+PACKAGE_DB_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock)
+PACKAGE_LISTS_LOCK=/var/lib/apt/lists/lock
+
+# package_lock_holder LOCK...: "process <pid> (<name>)" for a process that holds one of the lock files, as
+# apt names it; nothing when none is held. /proc/locks shows every process's locks to any user, without
+# sudo. Only the inode is compared: a container's overlay file system may give the file another device
+# number than its lock's.
+package_lock_holder() {
+    local lock inode pid
+    for lock in "$@"; do
+        inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+        # "1: POSIX  ADVISORY  WRITE 3074 fe:00:1234 0 EOF"; a lock still waited for has "->" after "1:".
+        pid=$(awk -v inode="$inode" '$2 != "->" && $6 ~ (":" inode "$") { print $5; exit }' \
+            /proc/locks 2>/dev/null)
+        if [ -n "$pid" ] && [ "$pid" -gt 0 ]; then
+            echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo "gone"))"
+            return
+        fi
+    done
+}
+
+# package_lock_note LOCK...: says once that the install waits and for whom when another process holds
+# one of the locks; fails when none is held.
+package_lock_note() {
+    local holder
+    holder=$(package_lock_holder "$@")
+    [ -n "$holder" ] || return 1
+    echo "Waiting up to $PACKAGE_LOCK_TIMEOUT s for the package lock, held by $holder"
+}
+
+# install_packages [package...]: the given packages, or the build's own list, when missing. A lock another
+# package run holds is waited for, PACKAGE_LOCK_TIMEOUT seconds at most; a lock still held then, like any
+# failed install, stops the command with apt's own message.
 install_packages() {
     local wanted=("$@")
     [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
@@ -37,8 +74,19 @@ install_packages() {
         echo "Installing: ${missing[*]}"
         local sudo=""
         [ "$(id -u)" -eq 0 ] || sudo="sudo"
-        $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        local lock_wait=(-o "DPkg::Lock::Timeout=$PACKAGE_LOCK_TIMEOUT")
+        # apt-get update would not wait for the lists' lock: the wait is here (it takes the timeout all the
+        # same, for an apt that does).
+        if package_lock_note "$PACKAGE_LISTS_LOCK"; then
+            local deadline=$((SECONDS + PACKAGE_LOCK_TIMEOUT))
+            while [ -n "$(package_lock_holder "$PACKAGE_LISTS_LOCK")" ] && [ "$SECONDS" -lt "$deadline" ]; do
+                sleep 1
+            done
+        fi
+        $sudo apt-get "${lock_wait[@]}" update -qq
+        package_lock_note "${PACKAGE_DB_LOCKS[@]}" || true
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
+            --no-install-recommends "${missing[@]}"
     fi
 }
 
