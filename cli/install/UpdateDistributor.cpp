@@ -151,12 +151,9 @@ void setOnlyFlag(InstallUpdate& update, bool software) {
 // the check keeps free there (the margin, as a temporary update lowers it, and the extra room the
 // descriptions ask for). A temporary update gives its room back after the installation: it may use up
 // the margin, no more; `temporary` is lowered to that.
-std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t extra,
-                          std::int64_t& temporary) {
+std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t extra, std::int64_t temporary) {
     const std::int64_t M = spaceSafetyMargin;
-    if (temporary != 0 && temporary > M)
-        temporary = M;
-    return free + freed - (M + extra - temporary);
+    return free + freed - (M + extra - std::min(temporary, M));
 }
 
 } // namespace
@@ -299,23 +296,20 @@ bool UpdateDistributor::expandNames(const std::vector<InstallUpdate*>& updates) 
     return false;
 }
 
-// What one update needs on either storage, and what the copies its replacements take the place of hold
-// there (taken off its need rather than counted as given back).
-struct UpdateDistributor::UpdateNeed {
-    std::int64_t onPrimary = 0;
-    std::int64_t onCard = 0;
-    std::int64_t slack = 0;
-    std::int64_t replacedOnPrimary = 0;
-    std::int64_t replacedOnCard = 0;
+// What one update needs on one storage, and what the copies its replacements take the place of hold there
+// (taken off its need rather than counted as given back).
+struct UpdateDistributor::StorageNeed {
+    std::int64_t bytes = 0;
+    std::int64_t replaced = 0;
     // Those copies themselves; they count on the storage the update goes to.
-    std::vector<CreditedCopy> replacedCopiesPrimary;
-    std::vector<CreditedCopy> replacedCopiesCard;
+    std::vector<CreditedCopy> replacedCopies;
+};
 
-    std::int64_t& on(int storage) { return storage == 0 ? onPrimary : onCard; }
-    std::int64_t& replacedOn(int storage) { return storage == 0 ? replacedOnPrimary : replacedOnCard; }
-    std::vector<CreditedCopy>& replacedCopiesOn(int storage) {
-        return storage == 0 ? replacedCopiesPrimary : replacedCopiesCard;
-    }
+// What one update needs on either storage (0 the primary storage, 1 the card), whichever it goes to, with
+// the rounding allowance of its files.
+struct UpdateDistributor::UpdateNeed {
+    StorageNeed on[2];
+    std::int64_t slack = 0;
 };
 
 // What the updates placed on one storage need there, and what the existing copies their replacements
@@ -325,14 +319,13 @@ struct UpdateDistributor::PlacedSums {
     std::int64_t sum = 0;
     std::int64_t replaced = 0;
 
-    void place(InstallUpdate& update, const UpdateNeed& need, bool software,
+    void place(InstallUpdate& update, const UpdateNeed& need, int storage,
                std::vector<CreditedCopy>& credited) {
-        sum += (software ? need.onPrimary : need.onCard) + need.slack;
-        replaced += software ? need.replacedOnPrimary : need.replacedOnCard;
-        const std::vector<CreditedCopy>& copies =
-            software ? need.replacedCopiesPrimary : need.replacedCopiesCard;
-        credited.insert(credited.end(), copies.begin(), copies.end());
-        setOnlyFlag(update, software);
+        const StorageNeed& there = need.on[storage];
+        sum += there.bytes + need.slack;
+        replaced += there.replaced;
+        credited.insert(credited.end(), there.replacedCopies.begin(), there.replacedCopies.end());
+        setOnlyFlag(update, storage == 0);
     }
     // What the files written there may take, given what the check lets their need take.
     std::int64_t filesRoom(std::int64_t forFiles) const {
@@ -354,7 +347,7 @@ struct UpdateDistributor::Survey {
 
 void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, FileLooks& looks,
                                        Survey& survey) {
-    const std::wstring path = joinDevicePath(storage == 0 ? primaryPath : cardPath, besideClientPath(client));
+    const std::wstring path = joinDevicePath(rootOf(storage), besideClientPath(client));
     platform::EntryLook entry;
     if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
         return;
@@ -373,7 +366,6 @@ void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, 
 }
 
 void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey) {
-    const int storages = cardPath.empty() ? 1 : 2;
     survey.looks.resize(updates.size());
     for (std::size_t i = 0; i < updates.size(); ++i) {
         if (!updates[i])
@@ -384,10 +376,10 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
         for (std::size_t j = 0; j < files.size(); ++j) {
             const std::int32_t c = files[j].updateFlag();
             const std::wstring client = files[j].client();
-            for (int storage = 0; storage < storages; ++storage) {
-                const std::wstring& root = storage == 0 ? primaryPath : cardPath;
+            for (int storage = 0; storage < storageCount(); ++storage) {
                 platform::EntryLook entry;
-                const Presence& found = looks[j].on[storage] = lookAt(joinDevicePath(root, client), entry);
+                const Presence& found = looks[j].on[storage] =
+                    lookAt(joinDevicePath(rootOf(storage), client), entry);
                 if (found.exists && takesCopiesAway(c))
                     survey.givenBack.noteGoing(storage, found.entry, entry);
                 if (putsInPlace(c))
@@ -397,136 +389,118 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
     }
 }
 
-std::int64_t UpdateDistributor::giveBack(const InstallUpdate& update, const InstallFile& file,
-                                         const FileLooks& looks, int storage, Survey& survey,
-                                         std::vector<CreditedCopy>* copies) {
-    const RoomGivenBack::Share share = survey.givenBack.take(storage, looks.on[storage].entry);
-    if (share.counts)
-        (copies ? *copies : creditedCopies)
-            .push_back(CreditedCopy{&update, &file, storage == 1, false, share.file, share.fileRoom});
-    return share.bytes;
-}
+// The room of one update, file by file: what it needs on each storage it may go to and what its files give
+// back there. One rule for every storage, whether the device has one or two.
+class UpdateDistributor::UpdateRoom {
+public:
+    UpdateRoom(UpdateDistributor& distributor, Survey& survey, const InstallUpdate& update)
+        : m_distributor(distributor), m_survey(survey), m_update(update) {
+        need.on[0].bytes = update.updateSize();
+        need.on[1].bytes = update.updateSize();
+    }
 
-void UpdateDistributor::besideSpace(const InstallUpdate& update, const InstallFile& file,
-                                    const FileLooks& looks, Survey& survey, std::int64_t& freedPrimary,
-                                    std::int64_t& freedCard) {
-    if (!putsInPlace(file.updateFlag()))
-        return;
-    for (int storage = 0; storage < 2; ++storage) {
-        if (!looks.on[storage].besideTaken)
-            continue;
-        const RoomGivenBack::Entry& beside = looks.on[storage].beside;
-        // The file the beside name is one of may have another name the updates take away: that one holds
-        // its room, the beside name goes with the removals.
-        const RoomGivenBack::Share share = survey.givenBack.take(storage, beside);
+    // The file's need and what it gives back on every storage; false when a storage it was looked for on
+    // is gone.
+    bool add(const InstallFile& file, const FileLooks& looks) {
+        const std::int32_t c = file.updateFlag();
+        const std::int64_t s = file.fileSize();
+        if (writesFile(c))
+            need.slack += clusterSlackOf(s);
+        // The rounding allowance of a file written where it is found, or where it is missing, counts once.
+        bool slackCounted = false;
+        const auto countSlack = [&] {
+            if (!slackCounted)
+                need.slack += clusterSlackOf(s);
+            slackCounted = true;
+        };
+        for (int storage = 0; storage < m_distributor.storageCount(); ++storage) {
+            const Presence& here = looks.on[storage];
+            const Presence& there = looks.on[1 - storage];
+            StorageNeed& on = need.on[storage];
+            if (here.exists) {
+                if (c == updateFlagReplaceExisting)
+                    countSlack();
+                if (writesFile(c) || c == updateFlagRemove) {
+                    freed[storage] += give(file, storage, here.entry, false, m_distributor.creditedCopies);
+                } else if (c == updateFlagCreateOnly) {
+                    on.bytes -= s;
+                } else if (c == updateFlagReplaceExisting) {
+                    const std::int64_t copy = give(file, storage, here.entry, false, on.replacedCopies);
+                    on.bytes -= copy;
+                    on.replaced += copy;
+                }
+                continue;
+            }
+            if (here.checkFailed && rootGone(m_distributor.rootOf(storage)))
+                return false;
+            if (c == updateFlagCreateOnly)
+                countSlack();
+            else if (c == updateFlagReplaceExisting && !there.exists)
+                on.bytes -= s;
+        }
+        addBesideNames(file, looks);
+        return true;
+    }
+
+    // Only what the file gives back where it stands: its copies that go (removed, or replaced by a file
+    // written anew), and its beside names. What a placement of everything on one storage counts.
+    void addGivenBack(const InstallFile& file, const FileLooks& looks) {
+        if (writesFile(file.updateFlag()) || file.updateFlag() == updateFlagRemove)
+            for (int storage = 0; storage < m_distributor.storageCount(); ++storage)
+                if (looks.on[storage].exists)
+                    freed[storage] +=
+                        give(file, storage, looks.on[storage].entry, false, m_distributor.creditedCopies);
+        addBesideNames(file, looks);
+    }
+
+    UpdateNeed need;
+    std::int64_t freed[2] = {0, 0};
+
+private:
+    // What the name `entry` of `file` on `storage` gives back; where the installation must hold its room
+    // until the name is gone, the name is noted among `copies`.
+    std::int64_t give(const InstallFile& file, int storage, const RoomGivenBack::Entry& entry, bool beside,
+                      std::vector<CreditedCopy>& copies) {
+        const RoomGivenBack::Share share = m_survey.givenBack.take(storage, entry);
         if (share.counts)
-            creditedCopies.push_back(
-                CreditedCopy{&update, &file, storage == 1, true, share.file, share.fileRoom});
-        (storage == 0 ? freedPrimary : freedCard) +=
-            share.bytes + survey.givenBack.takeBelow(storage, beside);
+            copies.push_back(
+                CreditedCopy{&m_update, &file, storage == 1, beside, share.file, share.fileRoom});
+        return share.bytes;
     }
-}
 
-int UpdateDistributor::fileSpaceAlone(const InstallUpdate& update, const InstallFile& file,
-                                      const FileLooks& looks, Survey& survey, std::int64_t& freedPrimary,
-                                      UpdateNeed& need) {
-    const std::int32_t c = file.updateFlag();
-    const std::int64_t s = file.fileSize();
-    const Presence& primary = looks.on[0];
-    if (primary.exists) {
-        if (c == updateFlagReplaceExisting)
-            need.slack += clusterSlackOf(s);
-        if (takesCopiesAway(c))
-            freedPrimary += giveBack(update, file, looks, 0, survey);
-        else if (c == updateFlagCreateOnly)
-            need.onPrimary -= s;
-        return 0;
-    }
-    if (primary.checkFailed && rootGone(primaryPath))
-        return -1;
-    if (c == updateFlagCreateOnly)
-        need.slack += clusterSlackOf(s);
-    else if (c == updateFlagReplaceExisting)
-        need.onPrimary -= s;
-    return 0;
-}
-
-int UpdateDistributor::fileSpaceOn(int storage, const InstallUpdate& update, const InstallFile& file,
-                                   const FileLooks& looks, Survey& survey, std::int64_t& freed,
-                                   UpdateNeed& need, bool& counted) {
-    const std::int32_t c = file.updateFlag();
-    const std::int64_t s = file.fileSize();
-    const Presence& here = looks.on[storage];
-    const Presence& there = looks.on[1 - storage];
-    // The rounding allowance of a file written where it is found, or where it is missing, counts once.
-    const auto countSlack = [&need, &counted, s] {
-        if (!counted)
-            need.slack += clusterSlackOf(s);
-        counted = true;
-    };
-    if (here.exists) {
-        if (c == updateFlagReplaceExisting)
-            countSlack();
-        if (writesFile(c) || c == updateFlagRemove) {
-            freed += giveBack(update, file, looks, storage, survey);
-        } else if (c == updateFlagCreateOnly) {
-            need.on(storage) -= s;
-        } else if (c == updateFlagReplaceExisting) {
-            const std::int64_t replaced =
-                giveBack(update, file, looks, storage, survey, &need.replacedCopiesOn(storage));
-            need.on(storage) -= replaced;
-            need.replacedOn(storage) += replaced;
+    // What stands at the beside names of a file it puts in place goes with the removals.
+    void addBesideNames(const InstallFile& file, const FileLooks& looks) {
+        if (!putsInPlace(file.updateFlag()))
+            return;
+        for (int storage = 0; storage < 2; ++storage) {
+            if (!looks.on[storage].besideTaken)
+                continue;
+            // The file the beside name is one of may have another name the updates take away: that one
+            // holds its room.
+            const RoomGivenBack::Entry& beside = looks.on[storage].beside;
+            freed[storage] += give(file, storage, beside, true, m_distributor.creditedCopies) +
+                              m_survey.givenBack.takeBelow(storage, beside);
         }
-        return 0;
     }
-    if (here.checkFailed && rootGone(storage == 0 ? primaryPath : cardPath))
-        return -1;
-    if (c == updateFlagCreateOnly)
-        countSlack();
-    else if (c == updateFlagReplaceExisting && !there.exists)
-        need.on(storage) -= s;
-    return 0;
-}
 
-int UpdateDistributor::fileSpace(InstallUpdate& update, std::size_t index, Survey& survey,
-                                 std::int64_t& freedPrimary, std::int64_t& freedCard, UpdateNeed& need) {
-    const std::vector<InstallFile>& files = update.fileList();
-    for (std::size_t j = 0; j < files.size(); ++j) {
-        const InstallFile& file = files[j];
-        const FileLooks& looks = survey.looks[index][j];
-        if (writesFile(file.updateFlag()))
-            need.slack += clusterSlackOf(file.fileSize());
-        if (cardPath.empty()) {
-            if (fileSpaceAlone(update, file, looks, survey, freedPrimary, need) != 0)
-                return -1;
-        } else {
-            bool counted = false;
-            if (fileSpaceOn(0, update, file, looks, survey, freedPrimary, need, counted) != 0 ||
-                fileSpaceOn(1, update, file, looks, survey, freedCard, need, counted) != 0)
-                return -1;
-        }
-        besideSpace(update, file, looks, survey, freedPrimary, freedCard);
-    }
-    return 0;
-}
+    UpdateDistributor& m_distributor;
+    Survey& m_survey;
+    const InstallUpdate& m_update;
+};
 
 // The sums of a placement by install location: what the updates give back on either storage, what those
 // placed on each need there, and the updates that may go to either, with their needs, in list order.
 struct UpdateDistributor::Placement {
-    std::int64_t freedPrimary = 0;
-    std::int64_t freedCard = 0;
-    PlacedSums primary;
-    PlacedSums card;
+    std::int64_t freed[2] = {0, 0};
+    PlacedSums placed[2];
     std::vector<std::pair<InstallUpdate*, UpdateNeed>> waiting;
 
     // The updates that may go to either storage, in list order: to the primary storage while they fit
     // there beside what it holds already, else to the card.
     void placeWaiting(std::int64_t forFilesPrimary, std::vector<CreditedCopy>& credited) {
         for (const auto& [update, need] : waiting) {
-            if (need.slack + need.onPrimary + primary.sum < forFilesPrimary)
-                primary.place(*update, need, true, credited);
-            else
-                card.place(*update, need, false, credited);
+            const int storage = need.slack + need.on[0].bytes + placed[0].sum < forFilesPrimary ? 0 : 1;
+            placed[storage].place(*update, need, storage, credited);
         }
     }
 };
@@ -550,35 +524,36 @@ int UpdateDistributor::measureStorages(std::int64_t& freePrimary, std::int64_t& 
 
 int UpdateDistributor::placeByLocation(const std::vector<InstallUpdate*>& updates, Survey& survey,
                                        Placement& placement) {
-    const bool withCard = !cardPath.empty();
     for (std::size_t i = 0; i < updates.size(); ++i) {
         InstallUpdate* update = updates[i];
         if (!update)
             continue;
-        UpdateNeed need;
-        need.onPrimary = update->updateSize();
-        need.onCard = update->updateSize();
-        if (fileSpace(*update, i, survey, placement.freedPrimary, placement.freedCard, need) != 0) {
-            StatusXml::instance().reportError(100, L"Device disconnected error!!!",
-                                              exitCodeDistributorDeviceDisconnected);
-            return -1;
+        UpdateRoom room(*this, survey, *update);
+        const std::vector<InstallFile>& files = update->fileList();
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            if (!room.add(files[j], survey.looks[i][j])) {
+                StatusXml::instance().reportError(100, L"Device disconnected error!!!",
+                                                  exitCodeDistributorDeviceDisconnected);
+                return -1;
+            }
         }
+        for (int storage = 0; storage < 2; ++storage)
+            placement.freed[storage] += room.freed[storage];
+        const UpdateNeed& need = room.need;
         InstallUpdateInfo info = update->info();
         info.setClusterSlack(need.slack);
-        info.setNeededOnPrimary(need.onPrimary);
-        info.setNeededOnCard(need.onCard);
+        info.setNeededOnPrimary(need.on[0].bytes);
+        info.setNeededOnCard(need.on[1].bytes);
         update->setInfo(info);
         if (!update->toContentStorage() && !update->toSoftwareStorage() && !update->toAnyStorage()) {
             StatusXml::instance().reportError(100, L"!!!UNDEFINED BEHAVIOR!!!",
                                               exitCodeDistributorUndefinedCase);
             return -1;
         }
-        if (!withCard)
-            placement.primary.place(*update, need, true, creditedCopies);
-        else if (update->toContentStorage())
-            placement.card.place(*update, need, false, creditedCopies);
-        else if (update->toSoftwareStorage())
-            placement.primary.place(*update, need, true, creditedCopies);
+        if (storageCount() == 2 && update->toContentStorage())
+            placement.placed[1].place(*update, need, 1, creditedCopies);
+        else if (storageCount() == 1 || update->toSoftwareStorage())
+            placement.placed[0].place(*update, need, 0, creditedCopies);
         else
             placement.waiting.emplace_back(update, need);
     }
@@ -611,16 +586,16 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         return -1;
 
     const std::int64_t forFilesPrimary =
-        roomForFiles(freePrimary - m_recordRoom, placement.freedPrimary, extraSpacePrimary, temporaryPrimary);
+        roomForFiles(freePrimary - m_recordRoom, placement.freed[0], extraSpacePrimary, temporaryPrimary);
     const std::int64_t forFilesCard =
-        roomForFiles(freeCard, placement.freedCard, extraSpaceCard, temporaryCard);
+        roomForFiles(freeCard, placement.freed[1], extraSpaceCard, temporaryCard);
     placement.placeWaiting(forFilesPrimary, creditedCopies);
 
-    const PlacedSums& primary = placement.primary;
-    const PlacedSums& card = placement.card;
+    const PlacedSums& primary = placement.placed[0];
+    const PlacedSums& card = placement.placed[1];
     filesRoomPrimary = primary.filesRoom(forFilesPrimary);
     filesRoomCard = cardMeasured ? card.filesRoom(forFilesCard) : -1;
-    netPrimary = primary.sum - placement.freedPrimary;
+    netPrimary = primary.sum - placement.freed[0];
     if (cardPath.empty()) {
         fits = primary.sum <= forFilesPrimary;
         if (!fits) {
@@ -629,7 +604,7 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         }
         return 0;
     }
-    netCard = card.sum - placement.freedCard;
+    netCard = card.sum - placement.freed[1];
     const bool primaryFine = primary.sum <= forFilesPrimary || primary.sum == 0;
     const bool cardFine = card.sum <= forFilesCard || card.sum == 0;
     fits = primaryFine && cardFine;
@@ -638,22 +613,6 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         missingCard = card.sum - forFilesCard;
     }
     return 0;
-}
-
-void UpdateDistributor::freedSpace(InstallUpdate& update, std::size_t index, Survey& survey,
-                                   std::int64_t& freedPrimary, std::int64_t& freedCard) {
-    const std::vector<InstallFile>& files = update.fileList();
-    for (std::size_t j = 0; j < files.size(); ++j) {
-        const InstallFile& file = files[j];
-        const FileLooks& looks = survey.looks[index][j];
-        if (writesFile(file.updateFlag()) || file.updateFlag() == updateFlagRemove) {
-            if (looks.on[0].exists)
-                freedPrimary += giveBack(update, file, looks, 0, survey);
-            if (!cardPath.empty() && looks.on[1].exists)
-                freedCard += giveBack(update, file, looks, 1, survey);
-        }
-        besideSpace(update, file, looks, survey, freedPrimary, freedCard);
-    }
 }
 
 int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& updates, int& placement,
@@ -680,9 +639,16 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     Survey survey;
     surveyNames(updates, survey);
     std::int64_t freedPrimary = 0, freedCard = 0;
-    for (std::size_t i = 0; i < updates.size(); ++i)
-        if (updates[i])
-            freedSpace(*updates[i], i, survey, freedPrimary, freedCard);
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        if (!updates[i])
+            continue;
+        UpdateRoom room(*this, survey, *updates[i]);
+        const std::vector<InstallFile>& files = updates[i]->fileList();
+        for (std::size_t j = 0; j < files.size(); ++j)
+            room.addGivenBack(files[j], survey.looks[i][j]);
+        freedPrimary += room.freed[0];
+        freedCard += room.freed[1];
+    }
 
     // What the files may take on either storage: its room, less the margin (and on the primary storage
     // the room of the pending-action record).

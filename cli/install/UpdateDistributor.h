@@ -104,7 +104,9 @@ public:
     std::vector<std::wstring> unclearableNames;
 
 private:
+    struct StorageNeed;
     struct UpdateNeed;
+    class UpdateRoom;
     struct PlacedSums;
     struct Placement;
     struct FileLooks;
@@ -126,26 +128,9 @@ private:
     // may go to either storage waits (beside a card). 0; -1 after the report of a storage gone or of an
     // update with no install location.
     int placeByLocation(const std::vector<InstallUpdate*>& updates, Survey& survey, Placement& placement);
-    // Every file of the update, in order, against the storages (the steps below); -1 when a storage is
-    // gone.
-    int fileSpace(InstallUpdate& update, std::size_t index, Survey& survey, std::int64_t& freedPrimary,
-                  std::int64_t& freedCard, UpdateNeed& need);
-    // One file without a card: its need and what it gives back on the primary storage.
-    int fileSpaceAlone(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
-                       Survey& survey, std::int64_t& freedPrimary, UpdateNeed& need);
-    // One file with a card, against storage `storage` (0 primary, 1 card); `counted` tells whether its
-    // rounding allowance was counted on the other storage already.
-    int fileSpaceOn(int storage, const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
-                    Survey& survey, std::int64_t& freed, UpdateNeed& need, bool& counted);
-    // What stands at the beside names of a file it puts in place, on both storages, given back.
-    void besideSpace(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
-                     Survey& survey, std::int64_t& freedPrimary, std::int64_t& freedCard);
-    void freedSpace(InstallUpdate& update, std::size_t index, Survey& survey, std::int64_t& freedPrimary,
-                    std::int64_t& freedCard);
-    // What the name of `file` on storage `storage` gives back; the name is noted among the credited
-    // copies when the installation is to hold its room (into `copies`, by default creditedCopies).
-    std::int64_t giveBack(const InstallUpdate& update, const InstallFile& file, const FileLooks& looks,
-                          int storage, Survey& survey, std::vector<CreditedCopy>* copies = nullptr);
+    // The storages the paths name: 1 without a card, else 2; and the root of each.
+    int storageCount() const { return cardPath.empty() ? 1 : 2; }
+    const std::wstring& rootOf(int storage) const { return storage == 0 ? primaryPath : cardPath; }
     void expandOnStorage(const std::wstring& root, const std::wstring& client,
                          std::vector<InstallFile>& created);
 
