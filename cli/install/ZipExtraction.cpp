@@ -241,8 +241,13 @@ bool takeTexts(const PackageEntryRequest& request, EntryTexts& texts) {
     return true;
 }
 
+// Whether a failure to open an entry is reported (an extraction, a check) or only answered (a look at an
+// entry's size, whose extraction reports it).
+enum class Failures { Reported, Answered };
+
 // The package archive, open (the one held or a new one); null after the failure's report.
-unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held) {
+unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held,
+                           Failures failures = Failures::Reported) {
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
@@ -250,6 +255,8 @@ unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held) {
     // folder exists and can be searched.
     struct stat archiveInfo {};
     const bool archiveSeen = !nativeArchive.empty() && ::stat(nativeArchive.c_str(), &archiveInfo) == 0;
+    if (failures == Failures::Answered && !(archiveSeen && S_ISREG(archiveInfo.st_mode)))
+        return nullptr;
     if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
         if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
             StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"},
@@ -266,7 +273,7 @@ unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held) {
     }
 
     unzFile zip = held.open(nativeArchive, archiveInfo);
-    if (!zip) {
+    if (!zip && failures == Failures::Reported) {
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
                                             exitCodeExtractZipNotOpened, {{fileNameKey, nameOf(archive)}});
@@ -277,10 +284,12 @@ unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held) {
 // The named entry of the open archive made the current one; null after the failure's report, which names
 // the file `full` the entry was to become (the archive is let go of then).
 const IndexedEntry* findPackageEntry(PackageArchive& held, const std::wstring& entry,
-                                     const std::wstring& full) {
+                                     const std::wstring& full, Failures failures = Failures::Reported) {
     const IndexedEntry* indexed = nullptr;
     if (held.index().locate(held.zip(), toUtf8(entry), indexed) == UNZ_OK && indexed)
         return indexed;
+    if (failures == Failures::Answered)
+        return nullptr;
     // Found in the index but its header could not be read again: the entry is there, unreadable.
     const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
     StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full}, exitCode,
@@ -388,8 +397,9 @@ struct EntryAtHand {
     const IndexedEntry* entry = nullptr;
 };
 
-// The one way an entry of a package is opened: the request's texts taken, its archive opened and the entry
-// found there; for an extraction (`target` given) its target is located in between, so that a destination
+// The one way an entry of a package is opened: the request's texts taken, its archive opened
+// (openPackageArchive) and the entry found there (findPackageEntry), as the look at an entry's size takes
+// them too; for an extraction (`target` given) its target is located in between, so that a destination
 // folder that is gone is told before an entry that is missing. False after the failure's report; the
 // texts are set once they were taken.
 bool openRequestedEntry(const PackageEntryRequest& request, EntryAtHand& opened, EntryTarget* target) {
@@ -689,17 +699,13 @@ void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {
 }
 
 std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry, InstallRun* run) {
-    const std::string native = nativePath(archive);
-    struct stat seen {};
-    if (native.empty() || ::stat(native.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode))
-        return -1;
     CallScope scope(run);
-    const IndexedEntry* indexed = nullptr;
-    const unzFile zip = scope.archive.open(native, seen);
-    const bool found =
-        zip && scope.archive.index().locate(zip, toUtf8(forwardSlashes(entry)), indexed) == UNZ_OK && indexed;
+    const std::wstring name = forwardSlashes(entry);
+    const IndexedEntry* indexed = openPackageArchive(archive, scope.archive, Failures::Answered)
+                                      ? findPackageEntry(scope.archive, name, name, Failures::Answered)
+                                      : nullptr;
     const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    return !found ? -1 : indexed->folder ? 0 : static_cast<std::int64_t>(std::min(indexed->size, largest));
+    return !indexed ? -1 : indexed->folder ? 0 : static_cast<std::int64_t>(std::min(indexed->size, largest));
 }
 
 namespace {
