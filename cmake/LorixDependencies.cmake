@@ -1,3 +1,4 @@
+# The system libraries the back end and the GUI build against.
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem system thread)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)

@@ -25,7 +25,6 @@ public:
     // Builds and delivers the answer: 0, or -1 when it could not be delivered (logged).
     int executeGetInfo();
 
-    bool isInitialised() const { return m_initialised; }
     const std::wstring& folderPath() const { return m_folderPath; }
     const std::wstring& secondaryFolderPath() const { return m_secondaryFolderPath; }
 

@@ -141,7 +141,6 @@ public:
     void setPackageFile(const std::wstring& path) { m_packageFile = path; }
     // The same package path under the name the installers use.
     std::wstring archivePath() const { return m_packageFile; }
-    void setArchivePath(const std::wstring& path) { m_packageFile = path; }
     // Company, name and version given, and at least one file or XML entry.
     bool isComplete() const;
 

@@ -1,6 +1,6 @@
-#include "cli/install/ZipExtraction.h"
 // Archives held in memory (the install descriptions the package commands carry): minizip's file functions
 // over a block of bytes, and the inflation of such an archive's first entry.
+#include "cli/install/ZipExtraction.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,5 @@
+// The platform's file calls: exchanging two folders, folder locks and their release before an unmount,
+// and flushing.
 #include "PlatformFixture.h"
 
 namespace ZorivanLorix {

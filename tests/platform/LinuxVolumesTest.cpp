@@ -1,3 +1,5 @@
+// The real machine's drive table over a fake sysfs, /dev/disk and mount table: which volumes are found,
+// what is read of them, and the drive letters remembered for them.
 #include "PlatformFixture.h"
 
 #include "platform/LinuxVolumes.h"

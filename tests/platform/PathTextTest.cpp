@@ -1,3 +1,4 @@
+// The platform layer's normal absolute form of a path.
 #include <gtest/gtest.h>
 
 #include <string>

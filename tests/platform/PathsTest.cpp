@@ -1,3 +1,5 @@
+// Drive paths on a simulated machine: what each resolves to (or that it must not), the drive table as
+// the root folders change, and the letter and mount point of native paths.
 #include "PlatformFixture.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The simulated machine: its drives and their attributes, space and read-only folders, the device tree,
+// a file it cannot read never reached on the real machine, and its processes beside the real ones.
 #include "PlatformFixture.h"
 
 #include "tests/support/SimulationFile.h"

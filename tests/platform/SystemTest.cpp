@@ -1,3 +1,5 @@
+// The platform's system calls: installer values, program and etc folders, the temp folder, environment,
+// segment names, the tick count, the keep-awake and error modes, the error box and the process list.
 #include "PlatformFixture.h"
 
 #include <algorithm>

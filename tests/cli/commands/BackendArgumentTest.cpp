@@ -1,3 +1,5 @@
+// The back end's one argument: base64 of the segment name, the temp and backup roots and the optional
+// log file; which texts decode to those fields and which are refused.
 #include <gtest/gtest.h>
 
 #include "cli/commands/BackendMain.h"

@@ -1,3 +1,5 @@
+// The back end's XML log: when it is on, that the file stays a whole document after every entry, and
+// what an entry, a failed write or an earlier log of any size costs and leaves.
 #include <gtest/gtest.h>
 
 #include <csignal>

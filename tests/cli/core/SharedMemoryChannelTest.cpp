@@ -1,3 +1,5 @@
+// The back end's side of the shared segment: its creation and rights, the size of its text, the lock
+// the other side holds, reports that follow a replaced or renamed segment, and answers in file mode.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The keyed hash of the archive's name index: the published values, and a fresh key for every table.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Status reports: the document each one leaves (descriptions, values, time), retries, abort requests,
+// the status file's rate and its whole-document replacement, and which mode writes where.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The back end's small text helpers: base64, UTF-8 both ways, numbers, trimming and splitting, and the
+// two system queries (new GUIDs, a program run without a shell).
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The slash paths over XML documents (reading, listing, creating, indexed and attribute steps) and the
+// document load and save: printed form, non-ASCII paths, size and nesting limits, protected places.
 #include <gtest/gtest.h>
 
 #include "cli/core/Utf8Text.h"

@@ -1,3 +1,5 @@
+// Paths read from the device's files: which stay below the storage root, the one form of each spelling,
+// and joining a drive with a folder.
 #include <gtest/gtest.h>
 #include <string>
 

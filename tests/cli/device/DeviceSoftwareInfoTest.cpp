@@ -1,3 +1,5 @@
+// The device software summary a backup records: read from either description folder as it stands, a
+// missing description reported, and the creation date taken at Greenwich.
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,3 +1,5 @@
+// The device's update registry: its exact rewritten form, when it is written back and when not, the
+// package rules of adding, removing and looking up entries, and registries it must never overwrite.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>

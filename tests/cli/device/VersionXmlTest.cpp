@@ -1,3 +1,5 @@
+// A storage's version description: version numbers in three parts, every record read, which folder's
+// description wins, the backup copy renewed and restored from, and what stays empty when unreadable.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,3 +1,5 @@
+// The GUI's side of the shared segment: creation and rights, the text's size, reads held by the back
+// end's lock, a stale lock, the owner's life cycle, and a document the real back end reads.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The pending-action record: device locale codes, the written form read back, and documents that must
+// read as broken.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>

@@ -1,3 +1,5 @@
+// The download pages' texts: wrapping of server descriptions (cut first to a tooltip's length) and
+// megabytes with two decimals.
 #include <gtest/gtest.h>
 
 #include "gui/core/BoundedText.h"

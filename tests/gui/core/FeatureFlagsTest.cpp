@@ -1,3 +1,5 @@
+// The process-wide switches (the feature flags and the map-information request) and the event filter's
+// observers.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Counting the running copies of a program (only the user's own, of the same scope) over a process
+// table of the test's own, the machine's and the simulation's, and ending a process by name.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// What the program takes from its environment: the program folder, the wait, and the web engine's
+// sandbox switch.
 #include <gtest/gtest.h>
 
 #include <QDir>

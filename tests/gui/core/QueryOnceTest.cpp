@@ -1,3 +1,5 @@
+// One query to the account server answered once: with its parameters, refused, abandoned or orphaned,
+// and never with another caller's answer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

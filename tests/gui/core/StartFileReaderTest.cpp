@@ -1,3 +1,5 @@
+// The start file of the command line: route and contact files, start documents and their parameters,
+// links and one-byte encodings, and what is no readable file falling back to the main start.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The user's temp folder (private, never a link nor another user's) and the work folder inside it.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// The running system's name as the account server and the feedback form get it.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// Raising a GUI error: each factory's log line and client event, the pending detail, a busy or missing
+// server client, and exceptions that share an error code.
 #include <gtest/gtest.h>
 
 #include <functional>

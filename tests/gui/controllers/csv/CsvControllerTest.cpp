@@ -19,6 +19,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -40,7 +41,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
-#include "tests/support/gui/KeptClose.h"
+#include "tests/support/gui/KeptCloseRuns.h"
 #include "tests/support/gui/PictureWorkerDouble.h"
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/ServerPeersDouble.h"
@@ -455,6 +456,18 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
 TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
     WorkAreaDouble work;
     KeptClose kept(&workArea, work, {&commands, &progress, &settings, &devices});
+    using Runs = KeptCloseRuns<CsvController>;
+    const auto make = [this] {
+        auto own = std::make_unique<CsvController>(&workArea);
+        own->init({&commands, &progress, &settings, &devices});
+        return own;
+    };
+    // The page is never left.
+    const auto stays = [](CsvController& own) -> std::function<void()> {
+        auto left = std::make_shared<QSignalSpy>(&own, &CsvController::csvMainViewHidden);
+        return [left] { EXPECT_EQ(left->count(), 0); };
+    };
+    const Runs runs{kept, commands, dialog, progress, make, stays};
     using Start = std::function<void(CsvController&)>;
     const Start importFile = [](CsvController& c) { c.CopyFileToDevice(QStringLiteral("/pc/Fuel.csv")); };
     const Start deleteFile = [](CsvController& c) { c.DeleteFile(QStringLiteral("Fuel")); };
@@ -463,13 +476,7 @@ TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAns
     const QString import = QStringLiteral("importFiles /pc/Fuel.csv keep");
     const QString remove = QStringLiteral("deleteFiles Fuel");
     const QString icon = QStringLiteral("addFile /opt/lorix/share/Lorix/pixmaps/grfx/MyPOIs.png as ");
-    const struct {
-        const char* name;
-        Start start;
-        int exitCode; // 0: the operation ends well
-        int answer;
-        QStringList goingOn; // the runs without a close, the first one's under way at the close
-    } cases[] = {
+    const Runs::Case cases[] = {
         {"an import that ends well", importFile, 0, ViewResultNone, {import, list}},
         {"an import, Retry", importFile, 1099, ViewResultRetry, {import, import}},
         {"an import, Cancel", importFile, 1099, ViewResultCancel, {import, list}},
@@ -483,31 +490,7 @@ TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAns
         {"an icon that ends well", defaultIcon, 0, ViewResultNone, {icon, list}},
         {"an icon, Retry", defaultIcon, 1099, ViewResultRetry, {icon, icon}},
     };
-    for (const auto& c : cases) {
-        for (const CloseAnswer answer : {CloseAnswer::None, CloseAnswer::Cancel, CloseAnswer::Ok}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + closeAnswerName(answer));
-            CsvController own(&workArea);
-            own.init({&commands, &progress, &settings, &devices});
-            QSignalSpy left(&own, &CsvController::csvMainViewHidden);
-            commands.calls.clear();
-            dialog.shown.clear();
-            dialog.answers = {c.answer};
-            progress.outcomes.clear();
-            if (c.exitCode)
-                progress.outcomes = {{-1, c.exitCode}};
-            kept.answer = answer;
-            c.start(own);
-            if (answer != CloseAnswer::None)
-                kept.exit.requestExit();
-            progress.finish();
-            EXPECT_EQ(dialog.shown,
-                      c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
-            EXPECT_EQ(commands.calls, answer == CloseAnswer::Ok ? c.goingOn.mid(0, 1) : c.goingOn);
-            EXPECT_EQ(kept.questions, answer == CloseAnswer::None ? 0 : 1);
-            EXPECT_EQ(left.count(), 0);
-            kept.forget();
-        }
-    }
+    runs.check(cases);
 }
 
 // A POI file whose name is not UTF-8 (Latin-1, as an older system writes it) comes in the back end's list

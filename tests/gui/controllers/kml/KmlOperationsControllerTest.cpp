@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -29,7 +30,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
-#include "tests/support/gui/KeptClose.h"
+#include "tests/support/gui/KeptCloseRuns.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -287,6 +288,13 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
 // as without a close; OK, and it starts nothing more.
 TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUntilItIsAnswered) {
     KeptClose kept(&workArea, work, {&commands, &progress, &settings});
+    using Runs = KeptCloseRuns<KmlOperationsController>;
+    const auto make = [this] {
+        auto own = std::make_unique<KmlOperationsController>(work);
+        own->init(nullptr, &message, &question, {&commands, &progress, &settings});
+        return own;
+    };
+    const Runs runs{kept, commands, dialog, progress, make, {}};
     using Start = std::function<void(KmlOperationsController&)>;
     const Start listTracks = [](KmlOperationsController& c) { c.requestKmlFiles(); };
     const Start importTrack = [](KmlOperationsController& c) {
@@ -301,42 +309,16 @@ TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationHoldsTheNextOneUn
     const QString import = QStringLiteral("importKmlFile /pc/x.kml keep");
     const QString remove = QStringLiteral("deleteKmlFile a.kml");
     const QString copy = QStringLiteral("exportKmlFile  to ") + folder;
-    const struct {
-        const char* name;
-        Start start;
-        int exitCode;        // 0: the operation ends well
-        QStringList goingOn; // the runs without a close, the first one's under way at the close
-    } cases[] = {
-        {"a list, Retry", listTracks, 1099, {list, list}},
-        {"an import, Retry", importTrack, 1099, {import, import}},
-        {"an import that ends well", importTrack, 0, {import, list}},
-        {"an export, Retry", exportTrack, 1099, {copy, copy}},
-        {"a deletion, Retry", deleteTrack, 1099, {remove, remove}},
-        {"a deletion that ends well", deleteTrack, 0, {remove, list}},
+    // A failure is answered with Retry.
+    const Runs::Case cases[] = {
+        {"a list, Retry", listTracks, 1099, ViewResultRetry, {list, list}},
+        {"an import, Retry", importTrack, 1099, ViewResultRetry, {import, import}},
+        {"an import that ends well", importTrack, 0, ViewResultRetry, {import, list}},
+        {"an export, Retry", exportTrack, 1099, ViewResultRetry, {copy, copy}},
+        {"a deletion, Retry", deleteTrack, 1099, ViewResultRetry, {remove, remove}},
+        {"a deletion that ends well", deleteTrack, 0, ViewResultRetry, {remove, list}},
     };
-    for (const auto& c : cases) {
-        for (const CloseAnswer answer : {CloseAnswer::None, CloseAnswer::Cancel, CloseAnswer::Ok}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + closeAnswerName(answer));
-            KmlOperationsController own(work);
-            own.init(nullptr, &message, &question, {&commands, &progress, &settings});
-            commands.calls.clear();
-            dialog.shown.clear();
-            dialog.answers = {ViewResultRetry};
-            progress.outcomes.clear();
-            if (c.exitCode)
-                progress.outcomes = {{-1, c.exitCode}};
-            kept.answer = answer;
-            c.start(own);
-            if (answer != CloseAnswer::None)
-                kept.exit.requestExit();
-            progress.finish();
-            EXPECT_EQ(dialog.shown,
-                      c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
-            EXPECT_EQ(commands.calls, answer == CloseAnswer::Ok ? c.goingOn.mid(0, 1) : c.goingOn);
-            EXPECT_EQ(kept.questions, answer == CloseAnswer::None ? 0 : 1);
-            kept.forget();
-        }
-    }
+    runs.check(cases);
 }
 
 TEST_F(KmlOperationsControllerTest, TheViewAsksBeforeDeletingAndBackLeavesWithTheQuestion) {

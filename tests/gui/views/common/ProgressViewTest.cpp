@@ -1,3 +1,5 @@
+// The progress and wait pages: bar values, steps, transfer details and cancel, a change of language,
+// the wait animation and the line a waiting close shows; and both pictured as the user sees them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
