@@ -166,6 +166,9 @@ int RestoreBackupJob::restoreBackup() {
     if ((result = checkCopyPaths()) != 0) {
         return result;
     }
+    if ((result = checkBackupFiles()) != 0) {
+        return result;
+    }
     if (cancelledBeforeChange()) {
         return -1;
     }
@@ -425,6 +428,32 @@ int RestoreBackupJob::checkCopyPaths() {
                                       exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
+    }
+    return 0;
+}
+
+int RestoreBackupJob::checkBackupFiles() {
+    const std::wstring folder = backupPath();
+    // Opened as the copy opens them, below their folder's descriptor: the verdict is the one the copy
+    // would come to, given before a full backup empties the device for a copy that could not end.
+    FolderHandle sourceFolder(FolderHandle::Use::Read);
+    for (const auto& [relativePath, listedSize] : m_backupFiles) {
+        File_platformIndependent source(joinPath(folder, relativePath), false);
+        source.openBelow(&sourceFolder);
+        const bool opened = source.openForRead();
+        const std::int64_t foundSize = source.openedSize();
+        source.release();
+        if (opened && foundSize == listedSize) {
+            continue;
+        }
+        logLine(L"Backup file that cannot be restored: " + source.path() + L" (listed with " +
+                formatInt64(listedSize) + L" bytes; " +
+                (opened ? L"has " + formatInt64(foundSize) + L" bytes)"
+                        : std::wstring(L"missing, not a regular file or not readable)")));
+        StatusXml::instance().reportFailure(
+            {100, L"The source file could not be open!"}, exitCodeRestoreBackupSourceNotOpened,
+            {pathValue(folder), driveValue(folder), {fileKey, shownPath(source.path())}});
+        return -1;
     }
     return 0;
 }

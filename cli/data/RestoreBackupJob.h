@@ -4,9 +4,10 @@
 // copied over what the device holds.
 //
 // Nothing on the device changes before every check has passed: the backup belongs to this device, it
-// fits, every path its description lists leads to a place on one of the two storages, and no cancel has
-// come. Once the device begins to change, the run's pending-action file stays on it until every file of
-// the backup is back, so that a restore cancelled, failed or killed part way is reported at the next start.
+// fits, every path its description lists leads to a place on one of the two storages, every file it lists
+// is there to be copied, and no cancel has come. Once the device begins to change, the run's pending-action
+// file stays on it until every file of the backup is back, so that a restore cancelled, failed or killed part
+// way is reported at the next start.
 
 #include <cstdint>
 #include <map>
@@ -61,6 +62,11 @@ private:
     int checkCompatibility();
     int checkSpace();
     int checkCopyPaths();
+    // 0 when every file the description lists is in the backup folder as a regular file of its listed
+    // size that this run can open for reading; else the failure's report naming the first that is not,
+    // and -1. Each file is opened and looked at once, never read: a backup of many thousand files is
+    // checked in moments.
+    int checkBackupFiles();
     // 0 unless a file of the backup belongs on a card the command names none of (reported, -1).
     int checkCardGiven();
     // The storages formatted (or emptied) for a full backup, the pending-action file kept; -1 after the

@@ -8,12 +8,16 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/MD5.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/RemovableDrive.h"
@@ -34,6 +38,8 @@ const wchar_t* const kNotAccessible =
 const wchar_t* const kWriteProtected =
     L"Could not access your device. Please remove the write protection and try again.";
 const wchar_t* const kInvalidInstallFile = L"Install file is invalid! Contact customer support.";
+// The block a local package's digest is read in.
+const std::size_t kLocalPackageReadBytes = 1048576;
 
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
@@ -255,7 +261,11 @@ int DeviceRestoreJob::run() {
     if (checkBeforeDownload() != 0) {
         return -1;
     }
-    if (!m_localInstall) {
+    if (m_localInstall) {
+        if (checkLocalPackages() != 0) {
+            return -1;
+        }
+    } else {
         const int result = downloadPackages();
         if (result != 0) {
             return result;
@@ -329,6 +339,57 @@ int DeviceRestoreJob::checkBeforeDownload() {
     return 0;
 }
 
+namespace {
+
+// The MD5 of the rest of an opened file, read through that opening; empty when a read fails.
+std::wstring digestOfOpened(File_platformIndependent& file) {
+    setup2::MD5 digest;
+    digest.init();
+    std::vector<unsigned char> buffer(kLocalPackageReadBytes);
+    for (;;) {
+        std::int32_t count = 0;
+        const int result = file.read(buffer.data(), static_cast<std::int32_t>(buffer.size()), count);
+        if (count <= 0) {
+            return result == 1 ? fromUtf8(digest.hexDigest()) : std::wstring();
+        }
+        digest.update(buffer.data(), static_cast<std::uint32_t>(count));
+    }
+}
+
+} // namespace
+
+int DeviceRestoreJob::checkLocalPackages() {
+    for (const InstallPackageEntry& package : m_packages) {
+        const ContentDescription& content = package.content;
+        // The user's own file on the PC, opened as the installation opens it, and read once.
+        File_platformIndependent file(content.url, false);
+        std::wstring problem;
+        if (!file.openForRead()) {
+            problem = L"missing, not a regular file or not readable";
+        } else if (file.openedSize() != content.fileSize) {
+            problem = L"of " + formatInt64(file.openedSize()) + L" bytes, listed with " +
+                      formatInt64(content.fileSize);
+        } else if (!content.md5.empty()) {
+            const std::wstring digest = digestOfOpened(file);
+            if (digest.empty()) {
+                problem = L"not readable";
+            } else if (digest != toUpperAscii(content.md5)) {
+                problem = L"of MD5 " + digest + L", listed with " + content.md5;
+            }
+        }
+        file.release();
+        if (problem.empty()) {
+            continue;
+        }
+        logLine(L"Local package that cannot be installed: " + content.url + L" (" + problem + L")");
+        StatusXml::instance().reportFailure({100, L"The local package cannot be used: " + content.url + L"!"},
+                                            exitCodeExtractArchiveFolderNotAccessible,
+                                            {{fileKey, content.url}, {fileNameKey, content.url}});
+        return -1;
+    }
+    return 0;
+}
+
 void DeviceRestoreJob::beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary,
                                          std::int64_t missingCard, bool checkOnly) const {
     status.setStatus(statNotEnoughSpace);
@@ -358,10 +419,12 @@ int DeviceRestoreJob::emptyStorages() {
 }
 
 int DeviceRestoreJob::finishRestore(InstallRun& run) {
-    const std::optional<int> ended =
-        validateInstalledFiles(run, m_checkHashFile ? &m_validatedFiles : nullptr,
-                               {exitCodeRestoreDeviceHashValidation, exitCodeRestoreDeviceCorruptFiles},
-                               [this] { deleteDownloads(); });
+    // The packages are in: a cancel that came once the device was emptied (the restore went on for it)
+    // ends nothing now, and the restore reports that it finished.
+    const std::optional<int> ended = validateInstalledFiles(
+        run, m_checkHashFile ? &m_validatedFiles : nullptr,
+        {exitCodeRestoreDeviceHashValidation, exitCodeRestoreDeviceCorruptFiles},
+        [this] { deleteDownloads(); }, LateAbort::RanOn);
     if (ended) {
         return *ended;
     }

@@ -6,10 +6,12 @@
 // throughout, and every package is installed again with the file and XML installers, optionally checked
 // by digest.
 //
-// Until the format nothing on the device changes: a failed check or download, or an abort before the
-// format, leaves it as it was. From the format on, a cancel no longer stops the packages' installation;
-// the run's pending-action file stays on the device until the packages are in and, when asked, checked,
-// so that a restore failed, cut short or killed after the format is reported at the next start.
+// Until the format nothing on the device changes: a failed check (of the room, of the local packages) or
+// download, or an abort before the format, leaves it as it was. From the format on, a cancel no longer
+// stops the packages' installation, and a restore that ran on to its end reports that end; the run's
+// pending-action file stays on the device until the packages are in and, when asked, checked (a cancel
+// cuts that check short), so that a restore failed, cut short or killed after the format is reported at
+// the next start.
 
 #include <cstdint>
 #include <string>
@@ -76,6 +78,11 @@ private:
     // downloads' room in the temp folder, the updates' room on the emptied storages), -1 after the
     // failing check's report.
     int checkBeforeDownload();
+    // The local packages (LocalInstall) are the files the command describes: each there, a regular file
+    // this run can read, of its listed size and, where the command gives one, of its MD5. Checked before
+    // the device is emptied for an installation that could not end; -1 after the report naming the first
+    // that is not.
+    int checkLocalPackages();
     // The start of the report that the updates do not fit: the status, its number, the exit code of
     // the missing amounts and the storages' names.
     void beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary, std::int64_t missingCard,

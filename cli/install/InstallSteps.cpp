@@ -103,8 +103,8 @@ std::optional<int> checkInstalledFiles(InstallRun& run, ValidatedFileList& valid
 } // namespace
 
 std::optional<int> validateInstalledFiles(InstallRun& run, ValidatedFileList* validated,
-                                          ValidationCodes codes,
-                                          const std::function<void()>& deleteDownloads) {
+                                          ValidationCodes codes, const std::function<void()>& deleteDownloads,
+                                          LateAbort late) {
     // A package held open keeps its room on the disk until it is closed.
     const auto letGoOfDownloads = [&run, &deleteDownloads] {
         run.archive.close();
@@ -117,8 +117,12 @@ std::optional<int> validateInstalledFiles(InstallRun& run, ValidatedFileList* va
     }
     if (waitForAbortRequest()) {
         letGoOfDownloads();
-        StatusXml::instance().reportCode(statAbort, exitCodeAborted);
-        return 0;
+        if (late == LateAbort::EndsRun) {
+            StatusXml::instance().reportCode(statAbort, exitCodeAborted);
+            return 0;
+        }
+        logLine(L"Cancel asked for after the device was emptied: the run went on to its end.");
+        return std::nullopt;
     }
     letGoOfDownloads();
     return std::nullopt;

@@ -52,12 +52,22 @@ struct ValidationCodes {
     int corrupt = 0;    // the failure of files that differ from their packages
 };
 
+// What an abort request found once the updates are installed does.
+enum class LateAbort {
+    // The run ends as aborted (status 8, 1020): an installation stops before its last steps.
+    EndsRun,
+    // The request is taken and let go of: a run that could not stop once it began (a device restore
+    // that emptied the device) has done its work, and reports its end as it is.
+    RanOn,
+};
+
 // What follows the installation of the updates of `run`: the check of the installed files when
-// `validated` is given (reading the packages within the run), then a look for an abort request;
-// `deleteDownloads` runs after the check and on every way on, once the run has let go of the packages.
-// The run's result when it ends here (0 after an abort), nothing when it goes on to its last steps.
+// `validated` is given (reading the packages within the run; an abort request cuts it short and ends
+// the run), then a look for an abort request, handled as `late` says; `deleteDownloads` runs after the
+// check and on every way on, once the run has let go of the packages. The run's result when it ends
+// here (0 after an abort), nothing when it goes on to its last steps.
 std::optional<int> validateInstalledFiles(InstallRun& run, ValidatedFileList* validated,
-                                          ValidationCodes codes,
-                                          const std::function<void()>& deleteDownloads);
+                                          ValidationCodes codes, const std::function<void()>& deleteDownloads,
+                                          LateAbort late = LateAbort::EndsRun);
 
 } // namespace ZorivanLorix

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/e2e/BackupRunSupport.h"
@@ -93,6 +97,41 @@ protected:
         return false;
     }
 
+    // Where the tests run as root, whose reads no file mode stops, the run goes as another user (through
+    // setpriv), to whom the tree is handed for the run; otherwise the run's own user is such a user.
+    // Nothing when neither can be had.
+    static std::optional<ChildFaults> unprivilegedLauncher() {
+        if (::geteuid() != 0)
+            return ChildFaults{};
+        for (const char* setpriv : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+            if (fs::exists(setpriv)) {
+                ChildFaults faults;
+                const std::string id = std::to_string(kAnotherUser);
+                faults.launcher = {setpriv, "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+                return faults;
+            }
+        }
+        return std::nullopt;
+    }
+    // Runs `runIt` with the whole tree owned by `owner`, and gives the tree back to this process's user.
+    ProcessResult runOwnedBy(uid_t owner, const std::function<ProcessResult()>& runIt) {
+        const auto handOver = [&](uid_t to) {
+            std::error_code ignored;
+            ::lchown(tree.root().c_str(), to, to);
+            for (auto it = fs::recursive_directory_iterator(tree.root(), ignored);
+                 it != fs::recursive_directory_iterator(); it.increment(ignored))
+                ::lchown(it->path().c_str(), to, to);
+        };
+        // The command document is written before the run: it must be the run's user's too.
+        tree.writeFile("commands.xml", "");
+        const uid_t mine = ::geteuid();
+        handOver(owner);
+        const ProcessResult result = runIt();
+        handOver(mine);
+        return result;
+    }
+
+    static constexpr uid_t kAnotherUser = 65534; // nobody
     const std::string kPendingAction = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     TempTree tree;
     BackendRun run{tree};
@@ -155,6 +194,74 @@ TEST_F(RestoreBackupCommandTest, RefusedBackupsLeaveTheDeviceUntouched) {
     EXPECT_EQ(status.exitCode(), "1080");
     EXPECT_TRUE(fileExists(internal + "/junk/new.txt"));
     EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+}
+
+// A backup that could not be put back whole is refused before anything on the device changes, whichever
+// of its files is missing, replaced by a folder or a FIFO, unreadable to the run's user or of another
+// size than its description lists: the device keeps all it holds, the record the command reader wrote is
+// removed at the orderly end, and the failure names the backup folder and the file. The file is the
+// last one of the backup: a restore that began would have emptied the device and copied the others.
+TEST_F(RestoreBackupCommandTest, ABackupThatCannotBePutBackWholeLeavesTheDeviceAsItWas) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string folder = run.backupRoot() + "/Mine";
+    const std::string last = folder + "/storage_for_software/ZORIVAN/version.xml";
+    const std::string saved = readFile(last);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool asAnotherUser; // run as a user to whom a file of mode 0 is unreadable
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(last); }, false},
+        {"a folder in its place",
+         [&] {
+             fs::remove(last);
+             fs::create_directories(last + "/inside");
+         },
+         false},
+        {"a FIFO in its place",
+         [&] {
+             fs::remove(last);
+             ASSERT_EQ(::mkfifo(last.c_str(), 0600), 0);
+         },
+         false},
+        {"unreadable to the run's user", [&] { fs::permissions(last, fs::perms::none); }, true},
+        {"of another size", [&] { writeFileAt(last, saved + "more"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOutChangedDevice();
+        fs::remove_all(last);
+        writeFileAt(last, saved);
+        c.spoil();
+        const auto internalBefore = contentsOf(internal);
+        const auto cardBefore = contentsOf(card);
+        const std::string document = restoreDocument("Mine", true, false);
+        ProcessResult result;
+        if (c.asAnotherUser) {
+            const std::optional<ChildFaults> launcher = unprivilegedLauncher();
+            if (!launcher) {
+                ADD_FAILURE() << "no way to run as a user whose reads a file's mode stops";
+                continue;
+            }
+            result = runOwnedBy(launcher->launcher.empty() ? ::geteuid() : kAnotherUser,
+                                [&] { return run.runFileMode(document, *launcher); });
+        } else {
+            result = run.runFileMode(document);
+        }
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 255);
+        const XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1092");
+        EXPECT_EQ(status.description(1), "The source file could not be open!");
+        EXPECT_EQ(status.text("PATH"), folder);
+        EXPECT_EQ(status.text("FILE"), last);
+        EXPECT_EQ(contentsOf(internal), internalBefore);
+        EXPECT_EQ(contentsOf(card), cardBefore);
+        EXPECT_TRUE(logged("Deleted indicator file!"));
+        EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+    }
 }
 
 // Links that lead off the device are left out of a backup (a file link with a log line, a folder link

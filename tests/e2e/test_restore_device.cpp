@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ using namespace harness;
 using namespace cancelledrun;
 using packagetest::md5Of;
 namespace fs = std::filesystem;
+
+std::map<std::string, std::string> filesOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file())
+            files[fs::relative(it->path(), folder).string()] = readFile(it->path().string());
+    return files;
+}
 
 const std::string kIndicator = "<?xml version=\"1.0\"?>\n<pendingAction>restore device</pendingAction>\n";
 
@@ -40,39 +49,47 @@ protected:
         run.enableLog();
     }
 
-    // One local package with the delivered files, all for the primary storage.
-    std::string localContent() {
-        const std::vector<std::pair<std::string, std::string>> files = {
-            {"ZORIVAN/version.xml", "<config><software><version>1</version></software></config>"},
-            {"ZORIVAN/App/app.bin", std::string(5000, 'a')}};
+    // A local package of these files, all for the primary storage, of the declared update size, written
+    // to packages/<name>.zip; its content element as the GUI writes it.
+    std::string
+    localContent(const std::string& name = "Base", int index = 1,
+                 const std::vector<std::pair<std::string, std::string>>& files =
+                     {{"ZORIVAN/version.xml", "<config><software><version>1</version></software></config>"},
+                      {"ZORIVAN/App/app.bin", std::string(5000, 'a')}},
+                 std::size_t size = 5060) {
         std::vector<packagetest::ZipEntry> entries;
-        std::string description = "<install version=\"1\"><update install_location=\"storage_for_software\" "
-                                  "update_size=\"5060\"><company>Zorivan</company><name>Base</name>"
-                                  "<version>1.0</version><update>0</update><uninstall>1</uninstall>";
+        std::string fileElements;
         for (const auto& [client, data] : files) {
             entries.push_back({client, data});
-            description += "<file file_size=\"" + std::to_string(data.size()) + "\" hash_key=\"" +
-                           md5Of(data) + "\"><client updateflag=\"0\">" + client + "</client><local>" +
-                           client + "</local></file>";
+            fileElements += "<file file_size=\"" + std::to_string(data.size()) + "\" hash_key=\"" +
+                            md5Of(data) + "\"><client updateflag=\"0\">" + client + "</client><local>" +
+                            client + "</local></file>";
         }
-        description += "</update></install>";
-        const std::string zip = tree.path("packages/Base.zip");
+        const std::string description =
+            "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
+            std::to_string(size) + "\"><company>Zorivan</company><name>" + name +
+            "</name><version>1.0</version><update>0</update><uninstall>1</uninstall>" + fileElements +
+            "</update></install>";
+        const std::string zip = tree.path("packages/" + name + ".zip");
         packagetest::writeZip(zip, entries);
         const std::string bytes = readFile(zip);
         const std::string zippedDescription =
             packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", description}});
-        return "<content><fileSize>" + std::to_string(bytes.size()) +
-               "</fileSize><fileSizeUncompressed>5060</fileSizeUncompressed><md5>" + md5Of(bytes) +
-               "</md5><index>1</index><url>" + zip + "</url><name>Base</name><installXML>" +
-               base64(zippedDescription) + "</installXML><id>Base-id</id></content>";
+        return "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
+               std::to_string(size) + "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><index>" +
+               std::to_string(index) + "</index><url>" + zip + "</url><name>" + name + "</name><installXML>" +
+               base64(zippedDescription) + "</installXML><id>" + name + "-id</id></content>";
     }
 
     std::string command(const std::string& name, bool checkHashFile = true) {
+        return command(name, checkHashFile, localContent());
+    }
+    std::string command(const std::string& name, bool checkHashFile, const std::string& contents) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command CommandName=\"" + name +
                "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"" + (checkHashFile ? "true" : "false") +
                "\"><StorageCardDriveLetter>" + base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" +
                base64("F:") + "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
-               "</IndicatorFileContent><PackageSequence>" + localContent() +
+               "</IndicatorFileContent><PackageSequence>" + contents +
                "</PackageSequence></Command></CommandSequence>\n";
     }
 
@@ -127,10 +144,11 @@ TEST_F(RestoreDeviceRunTest, CheckSizeAnswersTheFiguresAndChangesNothing) {
 }
 
 // Cancelled once it has begun to empty the device (by the user's Cancel, or by the end of the session's
-// SIGTERM), the restore cannot leave the device as it was: it installs the packages all the same, and
-// reports the cancel at the end as an installation does. Where the command asked for the installed files
-// to be checked, the cancel cuts the check short: the restore did not finish, and its record stays on the
-// device for the next start to report. Without the check the device is whole, and the record goes.
+// SIGTERM), the restore cannot leave the device as it was: it installs the packages all the same. Without
+// the check of the installed files it has then done all it was asked to: it reports its end (9, 1010) and
+// removes its record from the whole device. Where the command asked for the check, the cancel cuts the
+// check short: the run reports the cancel, and its record stays on the device for the next start to
+// report.
 TEST_F(RestoreDeviceRunTest, RestoreCancelledWhileItEmptiesTheDeviceInstallsThePackages) {
     for (const bool checkHashFile : {true, false}) {
         for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
@@ -143,17 +161,50 @@ TEST_F(RestoreDeviceRunTest, RestoreCancelledWhileItEmptiesTheDeviceInstallsTheP
             EXPECT_FALSE(result.signaled);
             EXPECT_EQ(result.exitCode, 0);
             const XmlSummary status = run.status();
-            EXPECT_EQ(status.stat(), 8);
-            EXPECT_EQ(status.exitCode(), "1020");
             EXPECT_FALSE(fs::exists(card + "/Photos"));
             EXPECT_EQ(readFile(device + "/ZORIVAN/App/app.bin"), std::string(5000, 'a'));
-            if (checkHashFile)
+            EXPECT_EQ(readFile(device + "/ZORIVAN/version.xml"),
+                      "<config><software><version>1</version></software></config>");
+            if (checkHashFile) {
+                EXPECT_EQ(status.stat(), 8);
+                EXPECT_EQ(status.exitCode(), "1020");
                 EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
-            else
+            } else {
+                EXPECT_EQ(status.stat(), 9);
+                EXPECT_EQ(status.exitCode(), "1010");
                 EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
+                EXPECT_FALSE(fileExists(run.workFolder() + "/ud_LorixCLI_abort.xml"));
+            }
             fs::remove(device + "/lorix-action.xml");
         }
     }
+}
+
+// A restore whose second local package is gone from the PC could never end: it is refused before the
+// device is emptied. The user's files and the device's software stay, the record the command reader
+// wrote goes at the orderly end, and the failure names the package.
+TEST_F(RestoreDeviceRunTest, ARestoreWhoseLocalPackageIsGoneLeavesTheDeviceAsItWas) {
+    for (int i = 0; i < 50; ++i)
+        tree.writeFile("device/Photos/p" + std::to_string(i) + ".jpg", "photo " + std::to_string(i));
+    const std::string contents = localContent() + localContent("Maps", 2, {{"Maps/europe.map", "map"}}, 3);
+    fs::remove(tree.path("packages/Maps.zip"));
+    const std::map<std::string, std::string> deviceBefore = filesOf(device);
+    const std::map<std::string, std::string> cardBefore = filesOf(card);
+
+    const ProcessResult result = run.runFileMode(command("RESTORE_DEVICE", false, contents));
+    EXPECT_FALSE(result.signaled);
+    EXPECT_EQ(result.exitCode, 255);
+    const XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1235");
+    EXPECT_EQ(status.text("FILE"), tree.path("packages/Maps.zip"));
+    EXPECT_TRUE(logged("Local package that cannot be installed: " + tree.path("packages/Maps.zip") +
+                       " (missing, not a regular file or not readable)"));
+    EXPECT_FALSE(logged("FORMAT START primary: E:"));
+    EXPECT_EQ(filesOf(device), deviceBefore);
+    EXPECT_EQ(filesOf(card), cardBefore);
+    EXPECT_TRUE(logged("Deleted indicator file!"));
+    EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcessEnvironment>
 
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/PackageServerFixture.h"
@@ -122,6 +124,64 @@ protected:
             return !requestsOf(server, QStringLiteral("getDRFPackageForRegistration")).isEmpty();
         })) << program.log().toStdString();
     }
+    // The account the restores below run with: the device's registration, the delivered packages, and
+    // the server's feature flags that forbid formatting when `formatDisabled`.
+    QJsonObject restoreScenario(const QList<ServedPackage>& delivered, bool formatDisabled) const {
+        QJsonObject scenario{
+            {QStringLiteral("getSoftwareVersion"), serverResult("103")},
+            {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+            {QStringLiteral("registrations"),
+             QJsonArray{QJsonObject{
+                 {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+            {QStringLiteral("displayNames"), true},
+            {QStringLiteral("getDRFPackageForRegistration"),
+             QJsonObject{{QStringLiteral("payload"), restoreAnswer(delivered)}}}};
+        if (formatDisabled)
+            scenario[QStringLiteral("getClientInfo")] = QJsonObject{
+                {QStringLiteral("payload"),
+                 QStringLiteral("<clientInfo><media></media><featureFlags><featureFlag>DISABLE_FLASH_FORMAT"
+                                "</featureFlag><featureFlag>DISABLE_CARD_FORMAT</featureFlag></featureFlags>"
+                                "</clientInfo>")}};
+        return scenario;
+    }
+    // The delivered software: a base on the internal memory and maps on the card.
+    static QList<ServedPackage> deliveredPackages(PackageServerFixture& packages) {
+        return {packages.add(QStringLiteral("D1"), QStringLiteral("restore_base"),
+                             {{QStringLiteral("ZORIVAN/version.xml"), kDeliveredVersion},
+                              {QStringLiteral("ZORIVAN/App/navi.bin"), QByteArray(5000, 'n')}}),
+                packages.add(QStringLiteral("D2"), QStringLiteral("restore_maps"),
+                             {{QStringLiteral("Maps/europe.map"), QByteArray(7000, 'm')}},
+                             QStringLiteral("storage_for_content"))};
+    }
+    // The restore's reports to the account server, oldest first.
+    QList<QJsonObject> drfEvents() const {
+        QList<QJsonObject> events;
+        for (const QJsonObject& r : requestsOf(server, QStringLiteral("notifyClientEvent")))
+            if (AccountServerFixture::field(r, QStringLiteral("eventKey")) == QLatin1String("DRF"))
+                events << r;
+        return events;
+    }
+    // From the instructions (step 4) through the restore to its report and the page that follows it.
+    void runTheRestore(Program& program) {
+        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown")) << program.log().toStdString();
+        program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-instructions.png"));
+        ASSERT_TRUE(click(program, places::resultRightButton));
+        ASSERT_TRUE(pollUntil([&] { return !drfEvents().isEmpty(); })) << program.log().toStdString();
+    }
+    // Exactly the delivered files (and the registries of the installed packages) are on the device, and
+    // no record of an unfinished restore.
+    void expectTheDeliveredDevice() {
+        QMap<QString, QByteArray> internal = filesBelow(drives->internal());
+        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/version.xml")), kDeliveredVersion);
+        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/App/navi.bin")), QByteArray(5000, 'n'));
+        internal.remove(QStringLiteral("ZORIVAN/updates.xml"));
+        EXPECT_TRUE(internal.isEmpty()) << internal.keys().join(QLatin1Char(' ')).toStdString();
+        QMap<QString, QByteArray> card = filesBelow(drives->card());
+        EXPECT_EQ(card.take(QStringLiteral("Maps/europe.map")), QByteArray(7000, 'm'));
+        card.remove(QStringLiteral("ZORIVAN/updates.xml"));
+        EXPECT_TRUE(card.isEmpty()) << card.keys().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
+    }
     QString askedRegistration() const {
         const QList<QJsonObject> asked = requestsOf(server, QStringLiteral("getDRFPackageForRegistration"));
         return asked.isEmpty() ? QString()
@@ -190,64 +250,24 @@ TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         writeDriveFile(drives->card() + QStringLiteral("/Music/song.mp3"), "song");
         PackageServerFixture packages;
         ASSERT_TRUE(packages.running());
-        const QList<ServedPackage> delivered{
-            packages.add(QStringLiteral("D1"), QStringLiteral("restore_base"),
-                         {{QStringLiteral("ZORIVAN/version.xml"), kDeliveredVersion},
-                          {QStringLiteral("ZORIVAN/App/navi.bin"), QByteArray(5000, 'n')}}),
-            packages.add(QStringLiteral("D2"), QStringLiteral("restore_maps"),
-                         {{QStringLiteral("Maps/europe.map"), QByteArray(7000, 'm')}},
-                         QStringLiteral("storage_for_content"))};
+        const QList<ServedPackage> delivered = deliveredPackages(packages);
         server.clearRequests();
-        QJsonObject scenario{
-            {QStringLiteral("getSoftwareVersion"), serverResult("103")},
-            {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-            {QStringLiteral("registrations"),
-             QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
-            {QStringLiteral("displayNames"), true},
-            {QStringLiteral("getDRFPackageForRegistration"),
-             QJsonObject{{QStringLiteral("payload"), restoreAnswer(delivered)}}}};
-        if (formatDisabled)
-            scenario[QStringLiteral("getClientInfo")] = QJsonObject{
-                {QStringLiteral("payload"),
-                 QStringLiteral("<clientInfo><media></media><featureFlags><featureFlag>DISABLE_FLASH_FORMAT"
-                                "</featureFlag><featureFlag>DISABLE_CARD_FORMAT</featureFlag></featureFlags>"
-                                "</clientInfo>")}};
-        server.setScenario(scenario);
+        server.setScenario(restoreScenario(delivered, formatDisabled));
 
         Program program(tree, journeyDisplay());
         restoreUpToTheConfirmation(program);
-        // The instructions (step 4), then the restore.
-        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown")) << program.log().toStdString();
-        program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-instructions.png"));
-        ASSERT_TRUE(click(program, places::resultRightButton));
-        const auto drfEvents = [&] {
-            QList<QJsonObject> events;
-            for (const QJsonObject& r : requestsOf(server, QStringLiteral("notifyClientEvent")))
-                if (AccountServerFixture::field(r, QStringLiteral("eventKey")) == QLatin1String("DRF"))
-                    events << r;
-            return events;
-        };
-        ASSERT_TRUE(pollUntil([&] { return !drfEvents().isEmpty(); })) << program.log().toStdString();
+        runTheRestore(program);
         // The finish page (step 5).
-        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown", 1)) << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown", 1))
+            << program.log().toStdString();
         program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-finished.png"));
         const QJsonObject event = drfEvents().first();
         EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("resultCode")), QStringLiteral("CB1010"));
         EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("registrationID")), QStringLiteral("R2"));
-        EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("downloadPackageIDList")), QStringLiteral("D1;D2"));
+        EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("downloadPackageIDList")),
+                  QStringLiteral("D1;D2"));
         EXPECT_EQ(program.count("DRF: integrity check ENABLE!"), 1);
-
-        // Exactly the delivered files (and the record of the installed packages) are on the device.
-        QMap<QString, QByteArray> internal = filesBelow(drives->internal());
-        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/version.xml")), kDeliveredVersion);
-        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/App/navi.bin")), QByteArray(5000, 'n'));
-        internal.remove(QStringLiteral("ZORIVAN/updates.xml"));
-        EXPECT_TRUE(internal.isEmpty()) << internal.keys().join(QLatin1Char(' ')).toStdString();
-        QMap<QString, QByteArray> card = filesBelow(drives->card());
-        EXPECT_EQ(card.take(QStringLiteral("Maps/europe.map")), QByteArray(7000, 'm'));
-        card.remove(QStringLiteral("ZORIVAN/updates.xml"));
-        EXPECT_TRUE(card.isEmpty()) << card.keys().join(QLatin1Char(' ')).toStdString();
-        EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
+        expectTheDeliveredDevice();
         // Formatting leaves its mark in the simulation; with the flags the back end only empties.
         const QByteArray formatted = tree.read(QStringLiteral("sim/sim.xml.format"));
         EXPECT_EQ(formatted.contains("drive=\"E\""), !formatDisabled) << formatted.toStdString();
@@ -256,11 +276,62 @@ TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         // OK ejects the device and returns to the welcome page.
         const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
         ASSERT_TRUE(click(program, places::resultLeftButton));
-        EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program.log().toStdString();
+        EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
+            << program.log().toStdString();
         // The simulation keeps the ejected drives.
         EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
             << program.log().toStdString();
     }
+}
+
+// The user's Cancel that reaches the back end once it has begun to empty the device (the GUI's abort
+// request, here put in place as the first of the user's files on the card goes, whatever the machine's
+// speed) cannot stop the restore: the back end installs the delivered packages and says it finished. The
+// user sees the finish page, the account server hears of a restore that succeeded, and the device is
+// whole, with no record of an unfinished restore for the next start to report.
+TEST_F(DeviceRestoreJourney, ACancelOnceTheDeviceIsBeingEmptiedEndsInAFinishedRestore) {
+    writeDriveFile(drives->card() + QStringLiteral("/Music/song.mp3"), "song");
+    writeDriveFile(drives->card() + QStringLiteral("/Music/other.mp3"), "other");
+    // The installed files are not checked: the user's settings say never, and the restore is not a small
+    // one (the server declares maps of 200 MB), which is always checked. A cancel would cut a check short.
+    QByteArray settings = tree.read(tree.userSettingsPath());
+    settings.replace("<checkFileHash>always</checkFileHash>", "<checkFileHash>never</checkFileHash>");
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+    PackageServerFixture packages;
+    ASSERT_TRUE(packages.running());
+    QList<ServedPackage> delivered = deliveredPackages(packages);
+    delivered[1].fileSizeUncompressed = 200 * 1024 * 1024;
+    server.setScenario(restoreScenario(delivered, false));
+    QProcessEnvironment cancelling;
+    cancelling.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_STOPPING_REMOVALS));
+    // The user's music goes only with the emptying (the reads of the device before it remove other things).
+    cancelling.insert(QStringLiteral("LORIX_STOP_BELOW"),
+                      QFileInfo(drives->card() + QStringLiteral("/Music")).canonicalFilePath());
+    cancelling.insert(QStringLiteral("LORIX_STOP_AFTER_REMOVALS"), QStringLiteral("1"));
+    cancelling.insert(QStringLiteral("LORIX_STOP_ABORT_FILE"),
+                      tree.path(QStringLiteral("tmp/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml")));
+
+    Program program(tree.path(QStringLiteral("config")), journeyDisplay(), {}, cancelling);
+    restoreUpToTheConfirmation(program);
+    runTheRestore(program);
+    ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown", 1)) << program.log().toStdString();
+    program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-finished-after-cancel.png"));
+    const QList<QJsonObject> events = drfEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(AccountServerFixture::field(events.first(), QStringLiteral("resultCode")),
+              QStringLiteral("CB1010"));
+    EXPECT_TRUE(program.log().contains("RESTORE_DEVICE finish. Status 9. Exit code 1010"))
+        << program.log().toStdString();
+    EXPECT_EQ(program.count("DRF: integrity check DISABLE!"), 1);
+    expectTheDeliveredDevice();
+    // The page is the finish page: its OK ejects the restored device.
+    QFile::remove(tree.path(QStringLiteral("sim/sim.xml.state")));
+    const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
+    ASSERT_TRUE(click(program, places::resultLeftButton));
+    EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
+        << program.log().toStdString();
+    EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
+        << program.log().toStdString();
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "test_backup_support.h"
 
 #include <functional>
+#include <sys/stat.h>
 
 #include "cli/data/RestoreBackupJob.h"
+#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
 #include "tests/harness/SwapFolderAtCheck.h"
@@ -449,15 +451,69 @@ TEST_F(RestoreBackupTest, AbortDuringTheCopyRemovesThePartlyWrittenFile) {
     EXPECT_FALSE(fs::exists(internal / "small.txt"));
 }
 
-TEST_F(RestoreBackupTest, MissingBackupFileStopsTheCopy) {
-    storeBackup("Mine", "true", {{"storage_for_software\\a.txt", "a"}, {"storage_for_software\\b.txt", "b"}});
-    fs::remove(backupRoot / "Mine" / "storage_for_software" / "b.txt");
-    EXPECT_NE(restore("Mine"), 0);
-    auto status = lastStatus();
-    EXPECT_EQ(status["exitCode"], "1092");
-    EXPECT_EQ(status["PATH"], (backupRoot / "Mine").string());
-    // Files restored before it stay.
-    EXPECT_EQ(readText(internal / "a.txt"), "a");
+// A backup whose files could not all be copied is refused before anything on the device changes, full
+// or restored in place: no storage is emptied or formatted, no file of it is copied over the device's,
+// and no change of the device is under way for the run's record to stand for. The failure names the
+// backup folder and the file.
+TEST_F(RestoreBackupTest, BackupFilesThatCannotBeCopiedAreRefusedBeforeTheDeviceChanges) {
+    const std::string bad = "storage_for_software\\ZORIVAN\\z.dat";
+    const fs::path badFile = backupRoot / "B" / "storage_for_software" / "ZORIVAN" / "z.dat";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(badFile); }},
+        {"a folder in its place",
+         [&] {
+             fs::remove(badFile);
+             fs::create_directories(badFile / "inside");
+         }},
+        {"a FIFO in its place",
+         [&] {
+             fs::remove(badFile);
+             ASSERT_EQ(::mkfifo(badFile.c_str(), 0600), 0);
+         }},
+        {"shorter than listed", [&] { writeText(badFile, "zz"); }},
+        {"longer than listed", [&] { writeText(badFile, "zzzz"); }},
+    };
+    const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    writeText(internal / "ZORIVAN" / "a.txt", "old a");
+    writeText(internal / "junk.txt", "junk");
+    writeText(card / "Photos" / "p.jpg", "photo");
+    const auto internalBefore = contentsOf(internal);
+    const auto cardBefore = contentsOf(card);
+    for (const char* personal : {"false", "true"}) {
+        for (const bool disableFormat : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) +
+                             (std::string(personal) == "true" ? ", personal" : ", full") +
+                             (disableFormat ? ", emptied" : ", formatted"));
+                fs::remove_all(backupRoot / "B");
+                // The good files sort before the bad one: a copy that began would have put them back.
+                storeBackup("B", personal,
+                            {{"storage_for_content\\Music\\song.mp3", "song"},
+                             {"storage_for_software\\ZORIVAN\\a.txt", "new a"},
+                             {bad, "zzz"}});
+                c.spoil();
+                fs::remove(tree / "sim.xml.format");
+                finishDeviceChange();
+                EXPECT_NE(restore("B", L"F:", disableFormat, disableFormat, pending), 0);
+                auto status = lastStatus();
+                EXPECT_EQ(status["stat"], "7");
+                EXPECT_EQ(status["exitCode"], "1092");
+                EXPECT_EQ(status["description1"], "The source file could not be open!");
+                EXPECT_EQ(status["PATH"], (backupRoot / "B").string());
+                EXPECT_EQ(status["FILE"],
+                          (backupRoot / "B").string() + "/storage_for_software/ZORIVAN/z.dat");
+                EXPECT_EQ(contentsOf(internal), internalBefore);
+                EXPECT_EQ(contentsOf(card), cardBefore);
+                EXPECT_EQ(labelOf('E'), "NAVI");
+                EXPECT_FALSE(fs::exists(tree / "sim.xml.format"));
+                EXPECT_FALSE(deviceChangeUnfinished());
+            }
+        }
+    }
 }
 
 // A backup restored in place writes into the device's folders one file after the other: a link there

@@ -142,7 +142,7 @@ protected:
             for (const FileSpec& file : update.files)
                 uncompressed += static_cast<std::int64_t>(file.data.size());
         entry.content.fileSizeUncompressed = uncompressed;
-        entry.content.md5 = L"00";
+        entry.content.md5 = ZorivanLorix::fromUtf8(md5Of(readFile(zip)));
         entry.content.id = ZorivanLorix::fromUtf8(zipName);
         entry.installXml = std::make_shared<ZorivanLorix::InstallXml>();
         EXPECT_EQ(entry.installXml->load(ZorivanLorix::fromUtf8(installDescription(updates))), 0);

@@ -4,7 +4,10 @@
 
 #include "test_device_restore_support.h"
 
+#include <functional>
+
 #include "cli/core/Utf8Text.h"
+#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
 
@@ -294,6 +297,56 @@ TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {
                       std::to_string(6 + 32768 - 6 + 10485761)); // europe.map and its cluster
             EXPECT_EQ(status.values["DriveNameExternal"], "");
         }
+    }
+}
+
+// A local package that is not the file the command describes (gone from the PC, a folder in its place,
+// another size, another content) refuses the restore before the device is emptied: the device keeps its
+// files, nothing of the packages is installed, and no change of the device is under way for the run's
+// record to stand for. The failure names the package.
+TEST_F(DeviceRestoreTest, ALocalPackageThatIsNotTheDescribedFileRefusesTheRestoreBeforeTheFormat) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& package, InstallPackageEntry& entry)> spoil;
+    };
+    const Case cases[] = {
+        {"gone from the PC", [](const fs::path& package, InstallPackageEntry&) { fs::remove(package); }},
+        {"a folder in its place",
+         [](const fs::path& package, InstallPackageEntry&) {
+             fs::remove(package);
+             fs::create_directories(package / "inside");
+         }},
+        {"another size than listed",
+         [](const fs::path&, InstallPackageEntry& entry) { entry.content.fileSize += 1; }},
+        {"another MD5 than listed",
+         [](const fs::path& package, InstallPackageEntry&) {
+             std::string bytes = readFile(package);
+             bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
+             writeFile(package, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deviceSimulation("8000000000", "8000000000");
+        fs::remove_all(root / "packages");
+        std::vector<InstallPackageEntry> packages = deliveredPackages();
+        const fs::path second = root / "packages" / "maps.zip";
+        c.spoil(second, packages[1]);
+        const auto deviceBefore = contentsOf(device);
+        const auto cardBefore = contentsOf(card);
+        finishDeviceChange();
+        clearStatus();
+        EXPECT_EQ(restore(restoreRecord(packages)), -1);
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.exitCode(), "1235");
+        EXPECT_EQ(status.values["FILE"], second.string());
+        EXPECT_EQ(contentsOf(device), deviceBefore);
+        EXPECT_EQ(contentsOf(card), cardBefore);
+        EXPECT_TRUE(fs::exists(device / "ZORIVAN" / "version.xml"));
+        EXPECT_EQ(labelOf('E'), "ELABEL");
+        EXPECT_FALSE(fs::exists(root / "sim.xml.format"));
+        EXPECT_FALSE(deviceChangeUnfinished());
     }
 }
 
