@@ -5,13 +5,17 @@
 #include <QLatin1String>
 #include <QList>
 #include <algorithm>
+#include <string_view>
 #include <unicode/localpointer.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 #include <unicode/uspoof.h>
+#include <unicode/utf16.h>
 #include <unicode/utypes.h>
+#include <unordered_map>
 
 #include "gui/core/SettingsRecords.h"
 
@@ -29,6 +33,72 @@ QString fromIcu(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+// Letters a reader takes for an ASCII letter although neither their decomposition nor ICU's confusables
+// make them one: the letter with a stroke, bar, hook, tail, curl or loop, or its dotless, small capital,
+// turned or insular form. ("ǿ" is "ø" with an accent, which goes with the other accents.)
+const struct {
+    char16_t ascii;
+    const char16_t* letters;
+} kReadAsAscii[] = {
+    {u'a', u"ɐɒᴀᶏᶐⱥꞻꬰ"},
+    {u'b', u"ƀƃƅɓʙᴃᵬᶀꞗ"},
+    {u'c', u"ƈȼɔɕʗᴐↄꞓꞔꬿ𝼏𝼝"},
+    {u'd', u"ðđƌȡɖɗᴅᴆᵭᶁᶑꝺꟈ𝼥"},
+    {u'e', u"ǝɇɘəɚɛᴇᶒᶓᶕⱸⱻꬳꬴ"},
+    {u'f', u"ƒᵮᶂꜰꝼ"},
+    {u'g', u"ǥɠɢʛᵷᵹꞡꟑꬶ"},
+    {u'h', u"ħɦɧʜⱨꜧꞕ"},
+    {u'i', u"ɨᴉᵎᵻᵼᶖꞽ𝼚"},
+    {u'j', u"ȷɉʝᴊ"},
+    {u'k', u"ĸƙʞᴋᶄⱪꝁꝃꝅꞣ𝼐"},
+    {u'l', u"łƚȴɫɬɭʟᴌᶅⱡꝇꝉꞁꞎꟾꬷꬸꬹ𝼄𝼑𝼓𝼦"},
+    {u'm', u"ɱʍᴍᵯᶆꟺꟿꬺ"},
+    {u'n', u"ŋƞȵɲɳɴᵰᶇꞑꞥꬻꬼ𝼔𝼧"},
+    {u'o', u"øɵᴓⱺꝋꝍꟁꬾ𝼛"},
+    {u'p', u"þƥƿᴘᵱᵽᶈꝑꝓꝕ"},
+    {u'q', u"ɋʠꝗꝙꞯ"},
+    {u'r', u"ɍɹɺɻɼɽɾʀᵲᵳᶉⱹꞃꞧꭅꭆꭉꭨ𝼈𝼕𝼖𝼨"},
+    {u's', u"ȿʂᵴᶊꞅꞩꟊ𝼞𝼩"},
+    {u't', u"ŧƫƭȶʇʈᴛᵵⱦꞇ𝼉𝼍𝼪"},
+    {u'u', u"ʉʊᵾᵿᶙꞹꭏ"},
+    {u'v', u"ⱱⱴꝟ"},
+    {u'w', u"ɰⱳꟃ"},
+    {u'x', u"ᶍꭓꭕꭖꭗꭘꭙ"},
+    {u'y', u"ƴɏ"},
+    {u'z', u"ƶȥɀʐʑᵶᶎⱬ"},
+};
+
+// Han, kana and bopomofo characters drawn as a stroke, a circle or a square. Among Latin letters a reader
+// takes them for one ("丨" for "l", "口" and "ロ" for "o", "乙" for "z") or for a sign, though in their
+// own writing they are ordinary, and a label may mix Latin with that writing.
+constexpr std::u16string_view kStrokesAndShapes =
+    u"一丁七丅丆丨丫丶丿乀乁乂乙乚乛亅二八几冂凵匚匸十卜厂口囗工讠〇"
+    u"へゝエソゾトニノハヘレロンーヽ"
+    u"ㄇㄈㄏㄒㄚㄟㄥㄧㄨㄩㆲㆳㆺ";
+
+// Whether a label writes Latin letters beside one of those characters.
+bool mixesLatinWithStrokes(const icu::UnicodeString& label) {
+    bool latin = false;
+    bool stroke = false;
+    for (int32_t i = 0; i < label.length(); i = label.moveIndex32(i, 1)) {
+        const UChar32 c = label.char32At(i);
+        UErrorCode status = U_ZERO_ERROR;
+        latin = latin || uscript_getScript(c, &status) == USCRIPT_LATIN;
+        stroke = stroke || (c <= 0xFFFF && kStrokesAndShapes.find(char16_t(c)) != std::u16string_view::npos);
+    }
+    return latin && stroke;
+}
+
+icu::UnicodeString withoutMarks(const icu::UnicodeString& text) {
+    icu::UnicodeString bare;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0)
+            bare.append(c);
+    }
+    return bare;
+}
+
 // The Unicode security mechanisms (UTS #39) as the system's ICU gives them. A reader tells a label from
 // another by its letters, and two labels of one look need not be of one script nor of one letter: a
 // Cyrillic "і" in a Latin name, a name of Cyrillic or Greek letters that look Latin, a dotless "ı" or an
@@ -36,7 +106,9 @@ QString fromIcu(const icu::UnicodeString& text) {
 // recommended for identifiers, of one script or of Latin with the scripts written together in East Asia
 // (highly restrictive, the stricter of the levels browsers use), with no invisible or hidden marks and
 // digits of one system, and when its skeleton (what it looks like, as ICU's confusables map it) is no
-// ASCII label. Those are the characters and look-alikes of Unicode's own data, which grow with it.
+// ASCII label. Those are the characters and look-alikes of Unicode's own data, which grow with it; the
+// highly restrictive level lets Latin go with Han and kana, so a label that writes Latin beside a Han or
+// kana stroke, circle or square (kStrokesAndShapes) never reads as what it is either.
 class SpoofCheck {
 public:
     static const SpoofCheck& instance() {
@@ -50,7 +122,7 @@ public:
         UErrorCode status = U_ZERO_ERROR;
         const int32_t failed =
             uspoof_checkUnicodeString(m_checker.getAlias(), toIcu(label), nullptr, &status);
-        if (U_FAILURE(status) || (failed & USPOOF_ALL_CHECKS) != 0)
+        if (U_FAILURE(status) || (failed & USPOOF_ALL_CHECKS) != 0 || mixesLatinWithStrokes(toIcu(label)))
             return false;
         const QString looks = skeleton(label);
         if (looks.isEmpty())
@@ -72,27 +144,37 @@ public:
         return U_FAILURE(status) ? QString() : fromIcu(looks);
     }
 
-    // What the text looks like once its accents and other marks are put aside: a reader who knows the
-    // shop's name reads it in "zòrivan" and "zorịvan" as well.
+    // What the text looks like once its accents and other marks are put aside and each letter that reads
+    // as an ASCII one (kReadAsAscii) is taken for it: a reader who knows the shop's name reads it in
+    // "zòrivan", "zorịvan", "zørivan" and "zorivaŋ" as well. The skeleton draws some look-alikes as a
+    // letter with a mark laid over it (an "o" struck through for "ø"); that mark is put aside too.
     QString skeletonWithoutMarks(const QString& text) const {
         UErrorCode status = U_ZERO_ERROR;
         const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
         if (U_FAILURE(status))
             return {};
-        const icu::UnicodeString decomposed = decomposition->normalize(toIcu(text), status);
+        const icu::UnicodeString bare = withoutMarks(decomposition->normalize(toIcu(text), status));
         if (U_FAILURE(status))
             return {};
-        icu::UnicodeString bare;
-        for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
-            const UChar32 c = decomposed.char32At(i);
-            if ((U_GET_GC_MASK(c) & U_GC_M_MASK) == 0)
-                bare.append(c);
+        icu::UnicodeString read;
+        for (int32_t i = 0; i < bare.length(); i = bare.moveIndex32(i, 1)) {
+            const UChar32 c = bare.char32At(i);
+            const auto ascii = m_readAsAscii.find(c);
+            read.append(ascii == m_readAsAscii.end() ? c : UChar32(ascii->second));
         }
-        return skeleton(fromIcu(bare));
+        return fromIcu(withoutMarks(toIcu(skeleton(fromIcu(read)))));
     }
 
 private:
     SpoofCheck() {
+        for (const auto& row : kReadAsAscii) {
+            const std::u16string_view letters(row.letters);
+            for (size_t i = 0; i < letters.size();) {
+                UChar32 c = 0;
+                U16_NEXT(letters.data(), i, letters.size(), c);
+                m_readAsAscii.emplace(c, row.ascii);
+            }
+        }
         UErrorCode status = U_ZERO_ERROR;
         icu::LocalUSpoofCheckerPointer checker(uspoof_open(&status));
         icu::UnicodeSet allowed;
@@ -112,6 +194,7 @@ private:
     }
 
     icu::LocalUSpoofCheckerPointer m_checker;
+    std::unordered_map<UChar32, char16_t> m_readAsAscii;
 };
 
 // A label of the ASCII form in Unicode; one that does not decode, or does not encode back to itself, is
@@ -145,8 +228,9 @@ QStringList skeletonsWithoutMarks(const QStringList& labels) {
 }
 
 // Whether the host, or its end, looks like one of the program's own servers, or like the end of one
-// (the domain it lies in), without being it: "shop.zòrivan.com", "pay.shop.zòrivan.com", "zòrivan.com"
-// beside "shop.zorivan.com". Accents and marks are put aside, as a reader who knows the name does.
+// (the domain it lies in), without being it: "shop.zòrivan.com", "pay.shop.zòrivan.com", "zòrivan.com",
+// "shop.zørivan.com" beside "shop.zorivan.com". Accents and marks are put aside and a stroked or hooked
+// letter is read as its ASCII one, as a reader who knows the name does.
 bool looksLikeOwnHost(const QString& host, const QStringList& ownHosts) {
     const QStringList labels = comparedLabels(host);
     const QStringList looks = skeletonsWithoutMarks(labels);

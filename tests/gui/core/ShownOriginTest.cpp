@@ -1,9 +1,10 @@
 // An origin as a dialog's title names it: no host of another origin can be named as the shop's or the
 // account server's. A label that could be read as another (scripts mixed, letters that look like ASCII
-// ones, a sign that reads as a slash) shows in its ASCII form, and so does a host that, its accents put
-// aside, looks like one of the program's own servers; real names of every script show in Unicode. A host
-// the address parser refuses shows as the engine gave it, a long host shows its end, a port other than
-// the scheme's own shows.
+// ones, a sign that reads as a slash, Latin beside a Han or kana stroke or square) shows in its ASCII
+// form, and so does a host that, its accents put aside and its stroked or hooked letters read as the
+// ASCII ones, looks like one of the program's own servers; real names of every script show in Unicode.
+// A host the address parser refuses shows as the engine gave it, a long host shows its end, a port other
+// than the scheme's own shows.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -115,6 +116,53 @@ TEST(ShownOriginTest, AnOriginIsNamedSoThatNoOtherReadsAsIt) {
         EXPECT_EQ(shown.toStdString(), row.shown.toStdString());
         EXPECT_LE(shown.section(QLatin1Char(':'), 0, 0).size(),
                   std::max<qsizetype>(kShownHostCap, kEllipsis.size() + twoLongLabels.size()));
+    }
+}
+
+TEST(ShownOriginTest, ALetterOrStrokeThatReadsAsAnAsciiLetterNamesNoOwnHostInUnicode) {
+    const QStringList ownHosts{QStringLiteral("shop.zorivan.com"), QStringLiteral("upd.zorivan.example")};
+    const struct {
+        const char* what;
+        QString address;
+        QString shown;
+    } rows[] = {
+        {"an o with a stroke in the shop's name", "https://shop.z\u00F8rivan.com/",
+         "shop.xn--zrivan-bya.com"},
+        {"the same with an acute", "https://shop.z\u01FFrivan.com/", "shop.xn--zrivan-wgc.com"},
+        {"an eng for the n", "https://shop.zoriva\u014B.com/", "shop.xn--zoriva-1fb.com"},
+        {"an h with a stroke", "https://s\u0127op.zorivan.com/", "xn--sop-eta.zorivan.com"},
+        {"a thorn for the p", "https://sho\u00FE.zorivan.com/", "xn--sho-roa.zorivan.com"},
+        {"a c with a bar, a host below the shop's", "https://pay.shop.zorivan.\uA793om/",
+         "pay.shop.zorivan.xn--om-d08h"},
+        {"a d with a stroke in the account server's host", "https://up\u0111.zorivan.example/",
+         "xn--up-rma.zorivan.example"},
+        {"an eth for the d", "https://up\u00F0.zorivan.example:8443/", "xn--up-xja.zorivan.example:8443"},
+        {"an l with a stroke in the account server's domain", "https://zorivan.examp\u0142e/",
+         "zorivan.xn--exampe-7db"},
+        {"a schwa for the e", "https://upd.zorivan.\u0259xample/", "upd.zorivan.xn--xample-vyc"},
+        {"a Han stroke for the i", "https://shop.zor\u4E28van.com/", "shop.xn--zorvan-dv7i.com"},
+        {"a Han square for the o", "https://shop.z\u53E3rivan.com/", "shop.xn--zrivan-p85j.com"},
+        {"a katakana square for the o", "https://shop.z\u30EDrivan.com/", "shop.xn--zrivan-p34e.com"},
+        {"a Han character shaped as the z", "https://shop.\u4E59orivan.com/", "shop.xn--orivan-247i.com"},
+        {"a Han stroke as a hyphen in another's host", "https://sign\u4E00in.example.net/",
+         "xn--signin-en7i.example.net"},
+        {"a Han stroke for the l in another's host", "https://examp\u4E28e.org/", "xn--exampe-fv7i.org"},
+        {"a stroked name in a domain of its own", "https://z\u00F8rivan.example.org/",
+         "z\u00F8rivan.example.org"},
+        {"a Danish name", "https://k\u00F8benhavn.example/", "k\u00F8benhavn.example"},
+        {"a Polish name", "https://\u0142\u00F3d\u017A.example/", "\u0142\u00F3d\u017A.example"},
+        {"a Cyrillic name under a Cyrillic domain",
+         "https://\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444/",
+         "\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444"},
+        {"a Japanese name of katakana and Latin", "https://\u30AB\u30E1\u30E9store.jp/",
+         "\u30AB\u30E1\u30E9store.jp"},
+        {"a katakana square among katakana", "https://\u30ED\u30F3\u30C9\u30F3.jp/",
+         "\u30ED\u30F3\u30C9\u30F3.jp"},
+        {"a Han square among Han", "https://\u4EBA\u53E3.example/", "\u4EBA\u53E3.example"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(shownOrigin(QUrl(row.address), ownHosts).toStdString(), row.shown.toStdString());
     }
 }
 
