@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <tinyxml2.h>
@@ -155,6 +157,34 @@ std::uint32_t tickCount() {
 
 void sleepMilliseconds(unsigned ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::uint64_t randomNumber() {
+    std::uint64_t number = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&number);
+    std::size_t got = 0;
+    while (got < sizeof number) {
+        const ssize_t read = ::getrandom(bytes + got, sizeof number - got, 0);
+        if (read > 0)
+            got += static_cast<std::size_t>(read);
+        else if (read < 0 && errno != EINTR)
+            break;
+    }
+    if (got == sizeof number)
+        return number;
+    // A kernel without the call: its random device, read the same way.
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    got = 0;
+    while (fd >= 0 && got < sizeof number) {
+        const ssize_t read = ::read(fd, bytes + got, sizeof number - got);
+        if (read > 0)
+            got += static_cast<std::size_t>(read);
+        else if (read == 0 || errno != EINTR)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return number;
 }
 
 } // namespace platform

@@ -206,11 +206,24 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
                "</client></file>";
     };
     const char* const spellings[] = {
-        "lorix-action.xml",           "LORIX-ACTION.XML",           "Lorix-Action.Xml",
-        "\\lorix-action.xml",         "/lorix-action.xml",          "./lorix-action.xml",
-        ".\\lorix-action.xml",        "lorix-action.xml.",          "lorix-action.xml. . ",
-        "./LORIX-action.XML/",        "lorix-action.xml/x",         "lorix-action.xml\\x\\y",
-        "lorix-action.xml.lorix-new", "LORIX-ACTION.XML.LORIX-NEW",
+        "lorix-action.xml",
+        "LORIX-ACTION.XML",
+        "Lorix-Action.Xml",
+        "\\lorix-action.xml",
+        "/lorix-action.xml",
+        "./lorix-action.xml",
+        ".\\lorix-action.xml",
+        "lorix-action.xml.",
+        "lorix-action.xml. . ",
+        "./LORIX-action.XML/",
+        "lorix-action.xml/x",
+        "lorix-action.xml\\x\\y",
+        "lorix-action.xml.lorix-new",
+        "LORIX-ACTION.XML.LORIX-NEW",
+        // The names the record is written under before it takes its own.
+        "lorix-action.xml.18446744073709551615.lorixpart",
+        "LORIX-ACTION.XML.7.LORIXPART",
+        "lorix-action.xml.-12.lorixpart/x",
     };
     for (const char* code : {"0", "1", "2", "3", "4", "7", "8"}) {
         for (const char* spelling : spellings) {
@@ -230,8 +243,10 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
                   -1);
         EXPECT_EQ(lastStatus().exitCode(), "1168");
     }
-    for (const char* other : {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx",
-                              "my-lorix-action.xml", "lorix-action.xml.lorix-new2"}) {
+    for (const char* other :
+         {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx", "my-lorix-action.xml",
+          "lorix-action.xml.lorix-new2", "lorix-action.xml.lorixpart", "lorix-action.xml.x7.lorixpart",
+          "lorix-action.xml.bak.7.lorixpart", "ZORIVAN/lorix-action.xml.7.lorixpart"}) {
         SCOPED_TRACE(std::string("accepted: ") + other);
         clearStatus();
         InstallXml description;
