@@ -376,13 +376,17 @@ TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
     const std::string description = "<install><update install_location=\"storage_for_software\"><company>Z"
                                     "</company><name>Nav</name><version>1</version><file><local>a.bin</local>"
                                     "<client>ZORIVAN/a.bin</client></file></update></install>";
-    const std::string sizeCheck =
-        "<Command CommandName=\"CHECK_SIZE_RESTORE_DEVICE\"><StorageCardDriveLetter>" + kQueueDriveE +
-        "</StorageCardDriveLetter><PackageSequence><content><fileSize>10</fileSize><fileSizeUncompressed>20"
-        "</fileSizeUncompressed><name>Nav</name><installXML>" +
-        b64(packagetest::zipBytes(root + "/description.zip", {{"install.xml", description}})) +
-        "</installXML><id>nav</id></content></PackageSequence><IndicatorFileContent>" + b64(content) +
-        "</IndicatorFileContent></Command>";
+    // One package, as the installation, the device restore and its size check carry it.
+    const auto packageCommand = [&](const std::string& name) {
+        return "<Command CommandName=\"" + name + "\" LocalInstall=\"0\"><StorageCardDriveLetter>" +
+               kQueueDriveE +
+               "</StorageCardDriveLetter><PackageSequence><content><fileSize>10</fileSize>"
+               "<fileSizeUncompressed>20</fileSizeUncompressed><md5>0123456789ABCDEF0123456789ABCDEF</md5>"
+               "<index>1</index><url>http://packages.example/nav.zip</url><name>Nav</name><installXML>" +
+               b64(packagetest::zipBytes(root + "/description.zip", {{"install.xml", description}})) +
+               "</installXML><id>nav</id></content></PackageSequence><IndicatorFileContent>" + b64(content) +
+               "</IndicatorFileContent></Command>";
+    };
     const std::string uninstall =
         "<Command CommandName=\"UNINSTALL_PACKAGE\"><PackageSequence><UninstallPackage>"
         "<CompanyName>Z</CompanyName><ProductName>Nav</ProductName><ProductVersion>1"
@@ -429,7 +433,9 @@ TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
     } commands[] = {
         {"a backup restore", restoreBackup("E:", content), false},
         {"an uninstallation", uninstall, false},
-        {"the restore's size check", sizeCheck, true},
+        {"an installation", packageCommand("INSTALL_PACKAGE"), false},
+        {"a device restore", packageCommand("RESTORE_DEVICE"), false},
+        {"the device restore's size check", packageCommand("CHECK_SIZE_RESTORE_DEVICE"), true},
     };
     std::vector<std::string> unmade;
     for (const auto& plant : plants) {
