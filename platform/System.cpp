@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
+#include <random>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -167,24 +167,18 @@ std::uint64_t randomNumber() {
         const ssize_t read = ::getrandom(bytes + got, sizeof number - got, 0);
         if (read > 0)
             got += static_cast<std::size_t>(read);
-        else if (read < 0 && errno != EINTR)
+        else if (read == 0 || errno != EINTR)
             break;
     }
     if (got == sizeof number)
         return number;
-    // A kernel without the call: its random device, read the same way.
-    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    got = 0;
-    while (fd >= 0 && got < sizeof number) {
-        const ssize_t read = ::read(fd, bytes + got, sizeof number - got);
-        if (read > 0)
-            got += static_cast<std::size_t>(read);
-        else if (read == 0 || errno != EINTR)
-            break;
+    // A kernel without the call: the library's source, which reads the system's.
+    try {
+        std::random_device device;
+        return (std::uint64_t(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        return number ^ std::uint64_t(monotonicMilliseconds()) ^ (std::uint64_t(::getpid()) << 40);
     }
-    if (fd >= 0)
-        ::close(fd);
-    return number;
 }
 
 } // namespace platform
