@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,30 +53,26 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
 }
 
 // Everything inside the folder goes, removed through the folder's own descriptor as every removal below a
-// root is (FolderWalk.h), the entry `removedLast` after all others; the folder itself (the mount point)
-// stays.
-bool emptyFolder(const std::string& folder, const std::string& removedLast, std::string& error) {
+// root is (FolderWalk.h), but the regular file `kept`; the folder itself (the mount point) stays.
+bool emptyFolder(const std::string& folder, const std::string& kept, std::string& error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // The emptying closes the descriptor it is given; the last removal needs the folder still.
-    const int last = fd < 0 || removedLast.empty() ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     bool emptied = false;
-    if (fd >= 0 && !removedLast.empty() && last < 0)
-        ::close(fd);
-    else if (fd >= 0)
-        emptied =
-            detail::emptyFolderAt(fd, removedLast) && (last < 0 || detail::removeEntryAt(last, removedLast));
-    const int failure = errno;
-    if (last >= 0)
-        ::close(last);
+    if (fd >= 0) {
+        // Only the file is kept: a folder or a link under its name goes as any other entry.
+        struct stat own {};
+        const bool keep = !kept.empty() && ::fstatat(fd, kept.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(own.st_mode);
+        emptied = detail::emptyFolderAt(fd, keep ? kept : std::string());
+    }
     if (!emptied) {
-        error = "cannot empty " + folder + ": " + std::strerror(failure);
+        error = "cannot empty " + folder + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
 int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char letter,
-                    const std::string& fileSystem, const std::string& label, const std::string& removedLast,
+                    const std::string& fileSystem, const std::string& label, const std::string& kept,
                     std::string& error) {
     const SimulatedDrive* simulated = simulation->drive(letter);
     std::optional<Drive> drive = presentDrive(letter);
@@ -87,7 +84,7 @@ int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char le
         error = "the simulated format fails with " + std::to_string(simulated->format);
         return simulated->format;
     }
-    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, removedLast, error)) {
+    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, kept, error)) {
         return -1;
     }
     FormatState state = loadFormatState(simulation);
@@ -166,14 +163,14 @@ bool isDeviceVolume(char letter) {
 }
 
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
-                 const std::string& removedLast) {
+                 const std::string& kept) {
     error.clear();
     if (fileSystem != kFormatFat32 && fileSystem != kFormatFat) {
         error = "no format for the file system \"" + fileSystem + "\"";
         return -1;
     }
-    if (removedLast.find('/') != std::string::npos || removedLast == "." || removedLast == "..") {
-        error = "\"" + removedLast + "\" names no entry of a drive's root";
+    if (kept.find('/') != std::string::npos || kept == "." || kept == "..") {
+        error = "\"" + kept + "\" names no entry of a drive's root";
         return -1;
     }
     if (!isDeviceVolume(letter)) {
@@ -181,9 +178,9 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
         return -1;
     }
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
-        return simulatedFormat(simulation, letter, fileSystem, label, removedLast, error);
+        return simulatedFormat(simulation, letter, fileSystem, label, kept, error);
     }
-    // mkfs makes the whole volume anew at once: nothing goes before anything else.
+    // mkfs makes the whole volume anew at once: nothing on it stays.
     return realFormat(letter, fileSystem, label, error);
 }
 

@@ -2,10 +2,10 @@
 // Formatting a device volume: a fresh file system with a label. Only a volume that the device tree
 // shows on a connected device is ever formatted, never a PC folder.
 //
-// Simulated: the drive's folder is emptied (the folder itself stays) and the new label and file system
-// are kept in a state file beside the simulation file ("<file>.format", SimulationState.h), so later
-// volume queries, in this process or the next, report them; the answer is the drive's `format`
-// attribute, and a failing format changes nothing.
+// Simulated: the drive's folder is emptied (the folder itself stays, and a file the caller keeps) and the new
+// label and file system are kept in a state file beside the simulation file ("<file>.format",
+// SimulationState.h), so later volume queries, in this process or the next, report them; the answer is the
+// drive's `format` attribute, and a failing format changes nothing.
 //
 // Real Linux: the volume is unmounted (udisksctl), made anew with mkfs.fat keeping its volume serial
 // (so the drive keeps its letter), and mounted again. Tools run from PATH with an argument vector,
@@ -28,12 +28,13 @@ inline constexpr char kFormatFat[] = "FAT";
 // `error` saying why: -1 when the letter is no device volume, the file system is unknown, or a tool
 // cannot be run.
 //
-// A real format makes the whole volume anew in one step; a simulated one removes the drive's entries one
-// by one. `removedLast`, a name at the drive's root, goes only after every other entry: a caller that
-// puts that file back at once after the format (a run's record of itself) never finds it missing while
-// the format is still at work, in the simulation as on a real volume.
+// A real format makes the whole volume anew in one step (mkfs) and takes everything on it. A simulated
+// one removes the drive's entries one by one, all but `kept`, a regular file at the drive's root (a run's
+// record of itself), which it leaves where it stands: the program's own emptying never takes that file,
+// and a run cut off in the middle of it finds it there. The caller puts the file back after a format of
+// either kind.
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
-                 const std::string& removedLast = std::string());
+                 const std::string& kept = std::string());
 
 } // namespace platform
 } // namespace ZorivanLorix

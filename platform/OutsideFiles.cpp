@@ -193,6 +193,31 @@ OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, 
     return judged(fd, use, sizeCap, std::string());
 }
 
+OutsideFile createFreshFileAt(int folder, const std::function<std::string()>& freshName, std::string& made,
+                              unsigned mode) {
+    made.clear();
+    if (folder < 0)
+        return refused(OpenRefusal::Unresolved);
+    for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+        const std::string name = freshName();
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            return refused(OpenRefusal::Unresolved);
+        const int fd = openRetrying(folder, name.c_str(), flagsFor(OpenUse::CreateNew) | kAlwaysFlags, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return failedOpen(errno);
+        const OutsideFile file = judged(fd, OpenUse::CreateNew, -1, std::string());
+        // Made here a moment ago: a file that fails its checks is this call's own to take away.
+        if (!file.ok())
+            ::unlinkat(folder, name.c_str(), 0);
+        else
+            made = name;
+        return file;
+    }
+    return refused(OpenRefusal::Failed, EEXIST);
+}
+
 OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
     std::string native;
     std::string root;

@@ -181,6 +181,16 @@ int openOutsideFolder(const std::string& path, bool recentWillDo);
 // A file below such a folder; a link in its place is refused as Link (the caller may take the path).
 OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, std::int64_t sizeCap = -1,
                               unsigned mode = 0666);
+// A new file below such a folder under a fresh name: a file the program writes whole before it renames
+// it over its real name (a work file on a device, a record of its own). Each name `freshName` gives is
+// made with O_CREAT|O_EXCL|O_NOFOLLOW, so nothing that stands there (a file, a link, a folder someone
+// planted) is ever opened, followed or written through; a name already taken is passed over for the next
+// one. `made` gets the name of the file made. Refused as Unresolved for a name that is no single entry of
+// the folder; Failed, with EEXIST, when kFreshNameTries names in a row were taken; any other failure of
+// the open as openOutsideFileAt answers it.
+inline constexpr int kFreshNameTries = 16;
+OutsideFile createFreshFileAt(int folder, const std::function<std::string()>& freshName, std::string& made,
+                              unsigned mode = 0666);
 // A PC file the user named (the back end's log): opened as openOutsideFile opens it, checked the same way
 // on the descriptor (a regular file within the cap; a FIFO or a device refused without waiting), but
 // through a link in its last part whatever the use. These are the user's own files in the user's own
@@ -335,6 +345,8 @@ std::uint32_t tickCount();
 // The same clock's milliseconds, unwrapped: for deadlines.
 std::int64_t monotonicMilliseconds();
 void sleepMilliseconds(unsigned ms);
+// A number from the system's random source (getrandom), which no other process can foretell.
+std::uint64_t randomNumber();
 
 // ---- Programs ----------------------------------------------------------------------------------------
 

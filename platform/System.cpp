@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <tinyxml2.h>
@@ -155,6 +157,28 @@ std::uint32_t tickCount() {
 
 void sleepMilliseconds(unsigned ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::uint64_t randomNumber() {
+    std::uint64_t number = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&number);
+    std::size_t got = 0;
+    while (got < sizeof number) {
+        const ssize_t read = ::getrandom(bytes + got, sizeof number - got, 0);
+        if (read > 0)
+            got += static_cast<std::size_t>(read);
+        else if (read == 0 || errno != EINTR)
+            break;
+    }
+    if (got == sizeof number)
+        return number;
+    // A kernel without the call: the library's source, which reads the system's.
+    try {
+        std::random_device device;
+        return (std::uint64_t(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+        return number ^ std::uint64_t(monotonicMilliseconds()) ^ (std::uint64_t(::getpid()) << 40);
+    }
 }
 
 } // namespace platform

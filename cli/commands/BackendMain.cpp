@@ -114,6 +114,8 @@ int run(int argc, char** argv) {
     int exitCode = -1;
     if (queue.loadCommandXml(fields[0], fields[1], fields[2]))
         exitCode = queue.runCommands();
+    if (!queue.keepIndicatorFileOfUnfinishedChange())
+        exitCode = -1;
 
     platform::setExecutionState(kReleaseKeepAwake);
     logger.log(L"Backend finish!");

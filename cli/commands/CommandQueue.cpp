@@ -34,7 +34,7 @@ bool isDriveRoot(const std::wstring& drive) {
 
 // A run starts with no change of the device under way.
 CommandQueue::CommandQueue() {
-    finishDeviceChange();
+    resetDeviceChange();
 }
 
 CommandQueue::~CommandQueue() {
@@ -80,7 +80,7 @@ std::wstring CommandQueue::indicatorFilePath() const {
     return pendingActionFilePath(drive.substr(0, 2));
 }
 
-bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
+bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64, bool changesDevice) {
     std::vector<unsigned char> bytes;
     int count = 0;
     base64Decode(indicatorBase64, bytes, count);
@@ -97,16 +97,16 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
 
     const std::wstring path = indicatorFilePath();
     if (!path.empty()) {
-        std::wstring blocker;
-        if (writePendingActionFile(driveRoot(), m_indicatorContent, &blocker) ==
-            PendingActionWrite::Blocked) {
-            // Without its record a run cut off would go unreported: nothing starts that could need one.
-            StatusXml::instance().reportFailure({100, L"The pending-action file cannot be written: " +
-                                                          blocker + L" stands at " + path + L"!"},
-                                                exitCodeExtractDeviceWriteFailed,
-                                                {{fileKey, path}, {fileNameKey, path}});
+        std::wstring why;
+        const PendingActionWrite written = writePendingActionFile(driveRoot(), m_indicatorContent, &why);
+        // Without its record a run cut off would go unreported: nothing starts that could need one.
+        if (written == PendingActionWrite::Blocked ||
+            (written == PendingActionWrite::Failed && changesDevice)) {
+            reportIndicatorFileFailure(written, why, path);
             return false;
         }
+        if (written == PendingActionWrite::Failed)
+            logLine(L"The command changes nothing on the device: it runs without its pending-action file.");
     } else {
         logLine(L"No drive to write the indicator file to: " +
                 (m_records.empty() ? std::wstring() : m_records.front().storageCardDrive));
@@ -118,6 +118,33 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
 
 std::wstring CommandQueue::driveRoot() const {
     return m_records.empty() ? std::wstring() : m_records.front().storageCardDrive.substr(0, 2);
+}
+
+void CommandQueue::reportIndicatorFileFailure(PendingActionWrite result, const std::wstring& why,
+                                              const std::wstring& path) {
+    StatusXml::instance().reportFailure({100, pendingActionWriteFailure(result, why, path)},
+                                        exitCodeExtractDeviceWriteFailed,
+                                        {{fileKey, path}, {fileNameKey, path}});
+}
+
+bool CommandQueue::keepIndicatorFileOfUnfinishedChange() {
+    if (!m_hasIndicator || m_records.empty() || !deviceChangeUnfinished())
+        return true;
+    const std::wstring path = indicatorFilePath();
+    if (path.empty())
+        return true;
+    platform::EntryLook look;
+    if (platform::lookAtEntry(toDiskName(path), look) && look.kind == platform::EntryKind::File &&
+        !pendingActionPutBackFailed())
+        return true;
+    logLine(L"The run did not finish its change of the device and its pending-action file is not there "
+            L"whole: written again.");
+    std::wstring why;
+    const PendingActionWrite written = writePendingActionFile(driveRoot(), m_indicatorContent, &why);
+    if (written == PendingActionWrite::Written)
+        return true;
+    reportIndicatorFileFailure(written, why, path);
+    return false;
 }
 
 void CommandQueue::removeIndicatorFile() {

@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/CommandRecord.h"
+#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -43,9 +44,17 @@ public:
     const CommandRecord& record(std::size_t index) const { return m_records.at(index); }
     const std::vector<CommandRecord>& records() const { return m_records; }
     // Decodes the base64 pending-action document, keeps it and writes it to the first record's drive.
-    // Call after the record was appended; a drive that does not resolve gets no file. False (reported)
-    // when something other than a regular file stands at the file's name: then no command may run.
-    bool writeIndicatorFile(const std::string& indicatorBase64);
+    // Call after the record was appended; a drive that does not resolve gets no file. False (reported:
+    // status 7, exitCode 1234, the file's path) when the file is not on the device afterwards, written
+    // whole: then no command may run. A command that changes nothing on the device (`changesDevice`
+    // false, a size check) runs without the file when it merely could not be written, though not when
+    // something other than a regular file stands at its name.
+    bool writeIndicatorFile(const std::string& indicatorBase64, bool changesDevice = true);
+    // The orderly end of a run that left a change of the device unfinished: its file must be on the
+    // device for the next start to report. Written again when it is missing, or when a put-back failed
+    // during the run; false (reported as writeIndicatorFile reports, the final status) when it still
+    // cannot be. True when there is nothing to keep.
+    bool keepIndicatorFileOfUnfinishedChange();
     // The kept pending-action document (NUL-terminated), or null when no reader wrote one. Its bytes are
     // what the file takes on the device.
     const char* indicatorContent() const { return m_hasIndicator ? m_indicatorContent.c_str() : nullptr; }
@@ -114,6 +123,8 @@ public:
 
 private:
     void removeIndicatorFile();
+    void reportIndicatorFileFailure(PendingActionWrite result, const std::wstring& why,
+                                    const std::wstring& path);
     // The first record's drive ("E:"), where the pending-action file lies.
     std::wstring driveRoot() const;
     // Holds the advisory lock on the root folder of every drive the command names, waiting a few

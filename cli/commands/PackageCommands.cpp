@@ -355,11 +355,13 @@ bool readPackageCommand(CommandQueue& queue, tinyxml2::XMLElement* command, Pack
     if (!reader(command, name, record))
         return false;
     const bool writesIndicator = packageCommandWritesIndicatorFile(record.commandName);
+    // The restore's size check writes the record as the restore does, but changes nothing on the device.
+    const bool changesDevice = record.commandName != L"CHECK_SIZE_RESTORE_DEVICE";
     queue.appendRecord(std::move(record));
     if (writesIndicator) {
         std::string indicator;
         queryXmlText(command, "/Command/IndicatorFileContent", indicator);
-        if (!indicator.empty() && !queue.writeIndicatorFile(indicator))
+        if (!indicator.empty() && !queue.writeIndicatorFile(indicator, changesDevice))
             return false;
     }
     return true;

@@ -831,7 +831,7 @@ bool isWorkName(const std::wstring& name) {
     static const std::wstring suffix = partFileSuffix;
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    // The number the copy got: a tick count and a random number, the tick count possibly negative.
+    // The number the copy got (makeUniqueName); an earlier version's may start with a minus sign.
     const std::wstring rest = name.substr(0, name.size() - suffix.size());
     const std::size_t dot = rest.rfind(L'.');
     const std::wstring number = dot == std::wstring::npos ? rest : rest.substr(dot + 1);
@@ -846,9 +846,9 @@ bool isWorkName(const std::wstring& name) {
 }
 
 std::wstring makeUniqueName() {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%i%i", static_cast<int>(platform::tickCount()), std::rand());
-    return buffer;
+    // Unforeseeable, so that no one can put anything in place beforehand under a name the program is
+    // about to make.
+    return std::to_wstring(platform::randomNumber());
 }
 
 std::wstring lastPathComponent(const std::wstring& path) {

@@ -154,6 +154,7 @@ std::wstring fileNameFromUrl(const std::wstring& url, const std::wstring& separa
 std::wstring driveOfPath(const std::wstring& path);
 // Creation date (local time) as "YYYY-MM-DD".
 std::wstring fileDateString(const std::wstring& path);
+// A decimal number from the system's random source, for a name no one can take beforehand.
 std::wstring makeUniqueName();
 // The longest name the device's and the PC's file systems take for one folder entry, in bytes.
 constexpr std::size_t kLongestNameBytes = 255;

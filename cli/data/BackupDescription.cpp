@@ -207,7 +207,7 @@ std::wstring describedName(const std::wstring& folder) {
 // description names (empty while it has none yet).
 bool workFolderOwner(const std::wstring& folder, const std::wstring& path, std::wstring& owner) {
     const std::size_t cut = folder.rfind(L'_');
-    // The number is a tick count and a random number, the tick count possibly negative.
+    // The number is makeUniqueName's; an earlier version's may start with a minus sign.
     const std::size_t digits =
         cut != std::wstring::npos && cut + 1 < folder.size() && folder[cut + 1] == L'-' ? cut + 2 : cut + 1;
     if (cut == std::wstring::npos || digits >= folder.size()) {

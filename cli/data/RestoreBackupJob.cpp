@@ -177,7 +177,7 @@ int RestoreBackupJob::restoreBackup() {
             return -1;
         }
         if (m_storage.pendingActionContent) {
-            writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+            putBackPendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
         }
     }
 

@@ -1,11 +1,16 @@
 #include "cli/device/PendingActionFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
 #include "cli/core/PathText.h"
+#include "cli/core/SystemQueries.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
@@ -15,6 +20,8 @@ namespace ZorivanLorix {
 namespace {
 
 bool g_deviceChangeUnfinished = false;
+// A put-back of the file failed during this run (putBackPendingActionFile).
+bool g_putBackFailed = false;
 
 // What stands at a device path, the entry itself (a final link is the link); false when the look fails
 // otherwise than on a name under which nothing stands.
@@ -42,32 +49,81 @@ std::wstring blockerName(platform::EntryKind kind) {
     return std::wstring();
 }
 
-// Makes the beside file anew (never one that stands there, never through a link) and puts the whole
-// content into it, on the disk before it takes the file's name.
-bool writeBeside(const std::wstring& primaryRoot, const std::string& content) {
-    const int folder = platform::openOutsideFolder(toDiskName(primaryRoot), false);
-    if (folder < 0)
-        return false;
-    const platform::OutsideFile file =
-        platform::openOutsideFileAt(folder, toUtf8(pendingActionBesideName), platform::OpenUse::CreateNew);
-    ::close(folder);
-    if (!file.ok())
-        return false;
-    const bool written =
-        (content.empty() || platform::writeWholeAt(file.fd, 0, content.data(), content.size())) &&
-        ::fsync(file.fd) == 0;
-    return ::close(file.fd) == 0 && written;
-}
-
 // A name at a storage root, the root as the command gave it ("E:", "E:\\").
 std::wstring atRoot(const std::wstring& root, const wchar_t* name) {
     return !root.empty() && isPathSeparator(root.back()) ? root + name
                                                          : joinDevicePath(root, name, PathJoin::slash);
 }
 
+// A work name of the file: "lorix-action.xml.<number>.lorixpart", letters in any ASCII case.
+bool isPendingActionWorkName(const std::wstring& name) {
+    const std::wstring upper = toUpperAscii(name);
+    const std::wstring start = toUpperAscii(std::wstring(indicatorFileName) + L".");
+    const std::wstring end = toUpperAscii(partFileSuffix);
+    if (upper.size() <= start.size() + end.size() || upper.compare(0, start.size(), start) != 0 ||
+        upper.compare(upper.size() - end.size(), end.size(), end) != 0)
+        return false;
+    // Between them, the number alone (see isWorkName).
+    const std::wstring number = name.substr(start.size(), name.size() - start.size() - end.size());
+    return number.find(L'.') == std::wstring::npos && isWorkName(number + partFileSuffix);
+}
+
 bool isPendingActionName(const std::wstring& step) {
     const std::wstring upper = toUpperAscii(step);
-    return upper == toUpperAscii(indicatorFileName) || upper == toUpperAscii(pendingActionBesideName);
+    return upper == toUpperAscii(indicatorFileName) || upper == toUpperAscii(formerPendingActionBesideName) ||
+           isPendingActionWorkName(step);
+}
+
+// What a run cut off while it wrote the file left beside it: its work files, and the former beside name.
+// Only a regular file goes, as an entry of its own (never anything a link leads to); whatever else stands
+// under such a name is no one's work file, and no name the file is written under now.
+void removeLeftWorkFiles(const std::wstring& primaryRoot) {
+    std::vector<std::wstring> files;
+    Directory_new(primaryRoot, true).listFilePaths(false, files);
+    for (const std::wstring& file : files) {
+        const std::wstring name = lastPathComponent(file);
+        if (!isPendingActionWorkName(name) && name != formerPendingActionBesideName)
+            continue;
+        const std::wstring leftover = atRoot(primaryRoot, name.c_str());
+        platform::EntryKind kind = platform::EntryKind::None;
+        if (standingAt(leftover, kind) && kind == platform::EntryKind::File &&
+            platform::removeEntry(toDiskName(leftover)))
+            logLine(L"Removed what a run cut off left of its pending-action file: " + leftover);
+    }
+}
+
+// Makes a work file under a fresh name (never one that stands there, never through a link) and puts the
+// whole content into it, on the disk before it takes the file's name. `made` gets its name; `error` the
+// system's reason of a failure.
+bool writeWorkFile(const std::wstring& primaryRoot, const std::string& content, std::wstring& made,
+                   int& error) {
+    const int folder = platform::openOutsideFolder(toDiskName(primaryRoot), false);
+    if (folder < 0) {
+        error = errno;
+        return false;
+    }
+    std::string name;
+    const platform::OutsideFile file = platform::createFreshFileAt(
+        folder, [] { return toUtf8(workNameBeside(indicatorFileName)); }, name);
+    error = file.error;
+    if (!file.ok()) {
+        ::close(folder);
+        return false;
+    }
+    made = fromUtf8(name);
+    bool written = content.empty() || platform::writeWholeAt(file.fd, 0, content.data(), content.size());
+    if (written && ::fsync(file.fd) != 0)
+        written = false;
+    if (!written)
+        error = errno;
+    if (::close(file.fd) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (!written)
+        ::unlinkat(folder, name.c_str(), 0);
+    ::close(folder);
+    return written;
 }
 
 } // namespace
@@ -98,33 +154,68 @@ bool PendingActionIdentity::reachedBy(const std::wstring& path, bool throughLink
 }
 
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
-                                          std::wstring* blocker) {
+                                          std::wstring* why) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
-    const std::wstring beside = atRoot(primaryRoot, pendingActionBesideName.c_str());
     // Whatever stands in the way is named as it stands before the write, or as it took the name meanwhile.
     const auto blocked = [&](platform::EntryKind kind) {
         const std::wstring name = blockerName(kind);
         if (name.empty())
             return false;
         logLine(L"The pending-action file cannot be written: " + name + L" stands at " + path);
-        if (blocker)
-            *blocker = name;
+        if (why)
+            *why = name;
         return true;
     };
+    const auto failed = [&](const std::wstring& reason) {
+        logLine(L"The pending-action file could not be written: " + path + L" (" + reason + L")");
+        if (why)
+            *why = reason;
+        return PendingActionWrite::Failed;
+    };
     platform::EntryKind kind = platform::EntryKind::None;
-    const bool seen = standingAt(path, kind);
-    if (seen && blocked(kind))
+    errno = 0;
+    if (!standingAt(path, kind))
+        return failed(errno != 0 ? lastErrorText() : std::wstring(L"the drive cannot be reached"));
+    if (blocked(kind))
         return PendingActionWrite::Blocked;
-    // The beside name is cleared of whatever a run cut off (or anyone else) left there, links and folders
-    // too, before the file is made anew under it.
-    if (!seen || !platform::clearEntry(toDiskName(beside)) || !writeBeside(primaryRoot, content) ||
-        !platform::renameEntry(toDiskName(beside), toDiskName(path))) {
-        logLine(L"The pending-action file could not be written: " + path);
-        platform::removeEntry(toDiskName(beside));
-        return standingAt(path, kind) && blocked(kind) ? PendingActionWrite::Blocked
-                                                       : PendingActionWrite::Failed;
+    if (platform::isWriteProtected(toDiskName(primaryRoot)))
+        return failed(L"the drive is write-protected");
+    removeLeftWorkFiles(primaryRoot);
+    std::wstring made;
+    int error = 0;
+    if (!writeWorkFile(primaryRoot, content, made, error))
+        return failed(systemErrorText(error));
+    const std::wstring work = atRoot(primaryRoot, made.c_str());
+    if (!platform::renameEntry(toDiskName(work), toDiskName(path))) {
+        error = errno;
+        platform::removeEntry(toDiskName(work));
+        if (standingAt(path, kind) && blocked(kind))
+            return PendingActionWrite::Blocked;
+        return failed(systemErrorText(error));
     }
     return PendingActionWrite::Written;
+}
+
+std::wstring pendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
+                                       const std::wstring& path) {
+    if (result == PendingActionWrite::Blocked)
+        return L"The pending-action file cannot be written: " + why + L" stands at " + path + L"!";
+    return L"The pending-action file cannot be written to " + path + L": " + why + L"!";
+}
+
+bool putBackPendingActionFile(const std::wstring& primaryRoot, const char* content) {
+    if (writePendingActionFile(primaryRoot, content ? std::string(content) : std::string()) ==
+        PendingActionWrite::Written)
+        return true;
+    logLine(L"The pending-action file could not be put back; the run goes on, and its end writes it "
+            L"again: " +
+            pendingActionFilePath(primaryRoot));
+    g_putBackFailed = true;
+    return false;
+}
+
+bool pendingActionPutBackFailed() {
+    return g_putBackFailed;
 }
 
 bool removePendingActionFile(const std::wstring& primaryRoot) {
@@ -144,6 +235,11 @@ void finishDeviceChange() {
 
 bool deviceChangeUnfinished() {
     return g_deviceChangeUnfinished;
+}
+
+void resetDeviceChange() {
+    g_deviceChangeUnfinished = false;
+    g_putBackFailed = false;
 }
 
 } // namespace ZorivanLorix

@@ -1,11 +1,11 @@
 #pragma once
 // The pending-action file a run that changes the device keeps at the root of the device's internal
 // storage while it works, so that a run cut short is reported at the next start. The command's reader
-// writes it, a restore writes it again once it has formatted the device, and the run's orderly end
-// removes it only once the run has left the device whole. In between, it must be on the device at
-// every moment, also while the storages are emptied.
+// writes it, and the run changes the device only once it stands there whole; an emptying of the storage
+// leaves it where it is, a format that takes it has it put back at once, and the run's orderly end
+// removes it only once the run has left the device whole (else it makes sure it is still there).
 //
-// The file's name, and the name it is written under before it takes that name, are the program's own:
+// The file's name, and the names it is written under before it takes that name, are the program's own:
 // no package may name them, and whatever stands there is never followed or written through.
 
 #include <cstdint>
@@ -15,16 +15,17 @@
 
 namespace ZorivanLorix {
 
-// The temporary name beside the pending-action file, with the ending of every beside copy the program
-// writes: a new file is written whole under it, then renamed over the file's name.
-inline const std::wstring pendingActionBesideName = std::wstring(indicatorFileName) + besideFileSuffix;
+// The one fixed name an earlier version wrote the file under before it took its name: a run of that
+// version cut off may have left it, and no package may name it either.
+inline const std::wstring formerPendingActionBesideName = std::wstring(indicatorFileName) + besideFileSuffix;
 
 // The pending-action file's path below a storage root ("E:" gives "E:/lorix-action.xml").
 std::wstring pendingActionFilePath(const std::wstring& primaryRoot);
 
-// Whether a device path from outside (relative to a storage root) names the pending-action file or its
-// beside name, or a path below either as if it were a folder: letters in any ASCII case, in every
-// spelling the device path form takes as the same path (see clientPathForm).
+// Whether a device path from outside (relative to a storage root) names the pending-action file or a
+// name it is written under (its work names "lorix-action.xml.<number>.lorixpart", the former beside
+// name), or a path below one of them as if it were a folder: letters in any ASCII case, in every spelling
+// the device path form takes as the same path (see clientPathForm).
 bool namesPendingActionFile(const std::wstring& clientPath);
 
 // The pending-action file below a storage root as its file system knows it (device and inode), looked
@@ -48,20 +49,34 @@ private:
 enum class PendingActionWrite {
     Written,
     // Something other than a regular file stands at the file's name (a folder, a symbolic link, a FIFO,
-    // ...): nothing was written there, and the run must not go on to change the device.
+    // ...): nothing was written there.
     Blocked,
-    // The file could not be written (a full or write-protected storage, a drive that is gone); the name
-    // holds what it held before.
+    // The file could not be written (a read-only folder, a full or write-protected storage, a drive that
+    // is gone); the name holds what it held before.
     Failed,
 };
 
-// Puts `content` under `primaryRoot` as the pending-action file. It is written whole under the beside
-// name (whatever stood there cleared first, then made anew, never opened through a link) and renamed
+// Puts `content` under `primaryRoot` as the pending-action file. It is written whole, and onto the disk,
+// under a fresh work name that no one could hold beforehand (platform::createFreshFileAt), then renamed
 // over the file's name, so that the name holds the old file or the whole new one at every moment, also
 // when the process is killed. A regular file at the name (a hard link of another file too) is replaced,
-// never written into. For a Blocked write, `blocker` (when given) says what stands there ("a folder").
+// never written into. Work files an earlier run cut off left there go first (files only; nothing is
+// followed). `why` (when given) says why a write was not done: what stands at the name for a Blocked one
+// ("a folder"), the system's reason for a Failed one.
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
-                                          std::wstring* blocker = nullptr);
+                                          std::wstring* why = nullptr);
+
+// The description of a report that the file cannot be written at `path`, for the result and `why` that
+// writePendingActionFile gave.
+std::wstring pendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
+                                       const std::wstring& path);
+
+// Puts the run's file back after a step that may have taken it or left it otherwise than whole (an
+// emptying of the storage, a format): written as writePendingActionFile writes it. A file that cannot be
+// put back is logged and remembered for the run's orderly end (pendingActionPutBackFailed), which writes
+// it again; the run itself goes on, since the device it has changed has no record either way.
+bool putBackPendingActionFile(const std::wstring& primaryRoot, const char* content);
+bool pendingActionPutBackFailed();
 
 // Removes the pending-action file below `primaryRoot` when a regular file has its name (nothing else
 // there is the program's); true when one went.
@@ -76,5 +91,7 @@ bool removePendingActionFile(const std::wstring& primaryRoot);
 void beginDeviceChange();
 void finishDeviceChange();
 bool deviceChangeUnfinished();
+// A run starts with no change of the device under way and no file that could not be put back.
+void resetDeviceChange();
 
 } // namespace ZorivanLorix

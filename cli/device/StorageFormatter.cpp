@@ -42,10 +42,8 @@ int StorageFormatter::formatWith(const std::wstring& storagePath, const char* fi
                                  const std::wstring& label) {
     const char letter = storageRootLetter(storagePath);
     std::string error;
-    const std::string removedLast =
-        holdsPendingAction(storagePath) ? toUtf8(indicatorFileName) : std::string();
-    const int result =
-        letter ? platform::formatVolume(letter, fileSystem, toUtf8(label), error, removedLast) : -1;
+    const std::string kept = holdsPendingAction(storagePath) ? toUtf8(indicatorFileName) : std::string();
+    const int result = letter ? platform::formatVolume(letter, fileSystem, toUtf8(label), error, kept) : -1;
     if (result != 0) {
         logLine(L"Format of " + storagePath + L" with " + fromUtf8(fileSystem) + L" failed: " +
                 fromUtf8(error));
@@ -83,11 +81,12 @@ bool StorageFormatter::isPendingActionFile(const std::wstring& storagePath,
 
 int StorageFormatter::formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label) {
     // Every attempt, a failed one too, may have taken the pending-action file: it is back before the next
-    // step, whatever that is.
+    // step, whatever that is. One that cannot be put back stops nothing: the storage is formatted, and the
+    // run's end writes the file again (putBackPendingActionFile).
     auto attempt = [&](const char* fileSystem) {
         const int result = formatWith(storagePath, fileSystem, label);
         if (holdsPendingAction(storagePath)) {
-            writePendingActionFile(m_settings.primaryPath, m_settings.pendingActionContent);
+            putBackPendingActionFile(m_settings.primaryPath, m_settings.pendingActionContent);
         }
         return result;
     };

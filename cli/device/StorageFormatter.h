@@ -9,9 +9,9 @@
 //
 // The run's pending-action file (at the primary storage's root) must be on the device at every moment, so
 // that a run cut off while the storages are emptied is reported at the next start: emptying file by file
-// leaves it alone, and a format, which cannot keep it, has it written again at once, before anything else.
-// A format takes the whole volume in one step, so the file is missing only between the format's end and
-// that write.
+// and the simulated format leave it where it is, and after every format it is written again (renamed over
+// the one that stands), before anything else. Only a real format (mkfs) takes it: it makes the whole
+// volume anew in one step, so the file is missing only between the format's end and that write.
 
 #include <cstdint>
 #include <string>

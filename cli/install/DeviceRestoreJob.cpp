@@ -278,7 +278,7 @@ int DeviceRestoreJob::run() {
         return -1;
     }
     if (m_storage.pendingActionContent) {
-        writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+        putBackPendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
     }
     return reinstall();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Runs of the real LorixCLI cancelled while they empty a folder of the device: the user's Cancel (the
-// GUI's abort request) or the system's end of the session (SIGTERM), brought after a given number of
+// GUI's abort request), the system's end of the session (SIGTERM) or a kill, brought after a given number of
 // removals below that folder (tests/support/stopping_removals.cpp), so that it lands at the same
 // moment of the work on every machine.
 
@@ -16,10 +16,19 @@
 namespace ZorivanLorix {
 namespace cancelledrun {
 
-enum class CancelBy { AbortRequest, EndSignal };
+// Kill: SIGKILL, the back end ended at once, as the device or the power going leaves it.
+enum class CancelBy { AbortRequest, EndSignal, Kill };
 
 inline const char* nameOf(CancelBy by) {
-    return by == CancelBy::AbortRequest ? "the user's Cancel" : "SIGTERM";
+    switch (by) {
+    case CancelBy::AbortRequest:
+        return "the user's Cancel";
+    case CancelBy::EndSignal:
+        return "SIGTERM";
+    case CancelBy::Kill:
+        break;
+    }
+    return "SIGKILL";
 }
 
 struct Cancel {
@@ -41,7 +50,7 @@ inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const 
     if (cancel.by == CancelBy::AbortRequest)
         environment["LORIX_STOP_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
     else
-        environment["LORIX_STOP_SIGNAL"] = std::to_string(SIGTERM);
+        environment["LORIX_STOP_SIGNAL"] = std::to_string(cancel.by == CancelBy::Kill ? SIGKILL : SIGTERM);
     // A sanitizer's run time wants to come first among the libraries; the module comes before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     environment["ASAN_OPTIONS"] =

@@ -333,6 +333,41 @@ TEST_F(RestoreBackupCommandTest, FullRestoreCancelledWhileItEmptiesTheDeviceKeep
     }
 }
 
+// Killed right after any removal on the device, while a full restore empties the internal memory and the
+// card, formatted (simulated) or emptied file by file: the record is on the device, whole, at every one of
+// those moments, so that the next start reports the unfinished restore.
+TEST_F(RestoreBackupCommandTest, KilledAtAnyRemovalWhileItEmptiesTheDeviceLeavesItsRecord) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    for (const bool disableFormat : {false, true}) {
+        for (const std::string& below : {internal, card}) {
+            int removals = 0;
+            for (int after = 1;; ++after) {
+                SCOPED_TRACE(std::string(disableFormat ? "emptied" : "formatted") +
+                             ", killed after removal " + std::to_string(after) + " below " + below);
+                layOutChangedDevice();
+                for (int i = 0; i < 4; ++i)
+                    tree.writeFile("internal/DATA" + std::to_string(i) + "/f.txt", "data");
+                fs::remove(internal + "/lorix-action.xml");
+                fs::remove(run.workFolder() + "/ud_LorixCLI.xml");
+                const ProcessResult result = runCancelled(
+                    tree, run, restoreDocument("Mine", true, disableFormat), {CancelBy::Kill, below, after});
+                if (!result.signaled)
+                    break;
+                ASSERT_LT(after, 200);
+                // The last removal may be the finished run's own of its record, after its success.
+                if (run.status().stat() == 9) {
+                    EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+                    continue;
+                }
+                ++removals;
+                EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+            }
+            // The emptying was cut at every removal of it.
+            EXPECT_GE(removals, below == internal ? 10 : 8);
+        }
+    }
+}
+
 // Cancelled before the emptying (while the job checks the device and the backup): nothing on the device
 // changes, and no record stays.
 TEST_F(RestoreBackupCommandTest, FullRestoreCancelledBeforeItEmptiesTheDeviceLeavesItAsItWas) {
@@ -423,7 +458,9 @@ TEST_F(RestoreBackupCommandTest, KilledRightAfterTheRecordIsMadeLeavesNoEmptyRec
 
         EXPECT_EQ(restore("Mine", true, true), 0);
         EXPECT_FALSE(fs::exists(fs::symlink_status(record)));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(record + ".lorix-new")));
+        for (const auto& entry : fs::directory_iterator(internal))
+            EXPECT_EQ(entry.path().filename().string().rfind("lorix-action.xml", 0), std::string::npos)
+                << entry.path();
     }
 }
 

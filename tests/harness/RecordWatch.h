@@ -23,14 +23,12 @@ namespace harness {
 class RecordWatch {
 public:
     // `record`: the record's native path, on the device and whole when the watch starts. `folders`: the
-    // device's folders, each watched with every folder below it. `writtenUnder`: the name beside the
-    // record that a new record is written under before it takes the record's name; what happens to it is
-    // the record's own writing, not a change of the device.
-    RecordWatch(const std::filesystem::path& record, const std::vector<std::filesystem::path>& folders,
-                const std::string& writtenUnder = std::string())
+    // device's folders, each watched with every folder below it. What happens beside the record to the
+    // work files a new record is written under before it takes the record's name ("<record>.<number>
+    // .lorixpart") is the record's own writing, not a change of the device.
+    RecordWatch(const std::filesystem::path& record, const std::vector<std::filesystem::path>& folders)
         : m_recordFolder(record.parent_path().lexically_normal().string()),
-          m_recordName(record.filename().string()), m_besideName(writtenUnder),
-          m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+          m_recordName(record.filename().string()), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         for (const std::filesystem::path& folder : folders) {
             watch(folder);
             std::error_code error;
@@ -51,6 +49,9 @@ public:
     struct Verdict {
         bool watched = false; // every folder is watched and the queue was read whole
         int removals = 0;     // entries other than the record removed from the watched folders
+        // How often the record's name itself was removed or moved away: a moment with no record at all,
+        // however short (a new record renamed over it replaces it without one).
+        int recordTakenAway = 0;
         // The changes made while the record was missing or being written, in their order.
         std::vector<std::string> unguarded;
     };
@@ -78,13 +79,15 @@ public:
                     continue;
                 const std::string name = event->name;
                 if (folder->second == m_recordFolder && name == m_recordName) {
+                    if (event->mask & (IN_DELETE | IN_MOVED_FROM))
+                        ++result.recordTakenAway;
                     if (event->mask & (IN_DELETE | IN_MOVED_FROM | IN_CREATE | IN_MODIFY))
                         whole = false;
                     if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
                         whole = true;
                     continue;
                 }
-                if (folder->second == m_recordFolder && !m_besideName.empty() && name == m_besideName)
+                if (folder->second == m_recordFolder && isRecordWorkName(name))
                     continue;
                 if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                     ++result.removals;
@@ -106,6 +109,15 @@ private:
         else
             m_folders[wd] = folder.lexically_normal().string();
     }
+    bool isRecordWorkName(const std::string& name) const {
+        const std::string start = m_recordName + ".";
+        const std::string end = ".lorixpart";
+        if (name.size() <= start.size() + end.size() || name.compare(0, start.size(), start) != 0 ||
+            name.compare(name.size() - end.size(), end.size(), end) != 0)
+            return false;
+        const std::string number = name.substr(start.size(), name.size() - start.size() - end.size());
+        return number.find_first_not_of("0123456789") == std::string::npos;
+    }
     static std::string kindOf(std::uint32_t mask) {
         if (mask & IN_DELETE)
             return "removed";
@@ -118,7 +130,6 @@ private:
 
     std::string m_recordFolder;
     std::string m_recordName;
-    std::string m_besideName;
     int m_fd;
     bool m_complete = true;
     std::map<int, std::string> m_folders;

@@ -2,6 +2,7 @@
 // only a regular file of its kind's size inside its root is handed out.
 #include "PlatformFixture.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,49 @@ TEST_F(OutsideFilesTest, FilesBelowAnOpenFolder) {
     ::close(folder);
     std::filesystem::create_directory_symlink(path("root/folder"), path("root/folder-link"));
     EXPECT_LT(openOutsideFolder(path("root/folder-link"), true), 0);
+}
+
+// A file made under a fresh name is made there and nowhere else: every name already taken (whatever
+// stands there: a file, a link to one, a dangling link, a folder, a FIFO) is passed over, unopened and
+// unchanged, for the next name; when no name comes free the call gives up.
+TEST_F(OutsideFilesTest, AFreshFileIsMadeOnlyUnderANameNoOneHolds) {
+    harness::NoWaitGuard guard;
+    const std::vector<std::string> taken = {"file.txt", "inside-link", "dangling-link", "folder", "fifo"};
+    const int folder = openOutsideFolder(path("root"), true);
+    ASSERT_GE(folder, 0);
+    std::vector<std::string> names = taken;
+    names.push_back("fresh.part");
+    std::size_t next = 0;
+    std::string made;
+    const OutsideFile file = createFreshFileAt(
+        folder, [&] { return names.at(next++); }, made, 0600);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(made, "fresh.part");
+    EXPECT_EQ(next, names.size());
+    ASSERT_TRUE(writeWholeAt(file.fd, 0, "new", 3));
+    ::close(file.fd);
+    EXPECT_EQ(readText(path("root/fresh.part")), "new");
+    EXPECT_EQ(std::filesystem::status(path("root/fresh.part")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(readText(path("root/file.txt")), "0123456789");
+    EXPECT_FALSE(std::filesystem::exists(path("root/gone.txt")));
+    EXPECT_TRUE(std::filesystem::is_directory(path("root/folder")));
+
+    // Every name taken: nothing is made, and the caller learns why.
+    next = 0;
+    const OutsideFile none = createFreshFileAt(
+        folder, [&] { return taken[next++ % taken.size()]; }, made);
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.error, EEXIST);
+    EXPECT_EQ(next, static_cast<std::size_t>(kFreshNameTries));
+    EXPECT_TRUE(made.empty());
+    // A name that leads out of the folder is no fresh name of it.
+    EXPECT_EQ(createFreshFileAt(
+                  folder, [] { return std::string("../outside/new.txt"); }, made)
+                  .refusal,
+              OpenRefusal::Unresolved);
+    EXPECT_FALSE(std::filesystem::exists(path("outside/new.txt")));
+    ::close(folder);
 }
 
 // A file the user named on the PC is opened at the end of a link in its last part, and judged there as it

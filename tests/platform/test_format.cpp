@@ -3,6 +3,8 @@
 
 #include "PlatformFixture.h"
 
+#include <sys/stat.h>
+
 #include "platform/Format.h"
 #include "tests/support/SimulationFile.h"
 
@@ -58,6 +60,37 @@ TEST_F(SimulatedFormatTest, FormatEmptiesTheDriveAndGivesItTheNewLabelAndFileSys
     ASSERT_EQ(formatVolume('E', kFormatFat32, "ROREVAVID", error), 0);
     EXPECT_EQ(volume('E').label, "ROREVAVID");
     EXPECT_EQ(volume('E').fileSystem, "FAT32");
+}
+
+// The file a caller keeps (a run's record of itself) stays where it is through a simulated format, the
+// same file, never taken away and made again; under its name only a regular file is kept.
+TEST_F(SimulatedFormatTest, AKeptFileStaysThroughTheFormatAndOnlyAFile) {
+    std::string error;
+    writeFile("E/record.xml", "the record");
+    const auto inode = [&] {
+        struct stat own {};
+        return ::lstat(path("E/record.xml").c_str(), &own) == 0 ? own.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_EQ(formatVolume('E', kFormatFat, "ZORIVAN", error, "record.xml"), 0) << error;
+    EXPECT_EQ(readText(path("E/record.xml")), "the record");
+    EXPECT_EQ(inode(), before);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(path("E")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"record.xml"});
+
+    for (const char* what : {"folder", "link"}) {
+        SCOPED_TRACE(what);
+        fs::remove_all(path("E/record.xml"));
+        writeFile("E/ZORIVAN/version.xml", "v");
+        if (std::string(what) == "folder")
+            writeFile("E/record.xml/inside.txt", "inside");
+        else
+            fs::create_symlink(path("E/ZORIVAN/version.xml"), path("E/record.xml"));
+        ASSERT_EQ(formatVolume('E', kFormatFat, "ZORIVAN", error, "record.xml"), 0) << error;
+        EXPECT_TRUE(fs::is_empty(path("E")));
+    }
 }
 
 TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {

@@ -41,6 +41,7 @@ struct ReportedStatus {
     std::string exitCode;
     std::string path;
     std::string drive;
+    std::string file;
 };
 
 class CommandQueueTest : public ::testing::Test {
@@ -118,6 +119,7 @@ protected:
         status.exitCode = text("exitCode");
         status.path = text("PATH");
         status.drive = text("DRIVE");
+        status.file = text("FILE");
         std::remove(statusFile().c_str());
         return status;
     }

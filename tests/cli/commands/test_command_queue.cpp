@@ -6,8 +6,16 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "cli/device/PendingActionFile.h"
+#include "tests/cli/install/PackageTestSupport.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -19,6 +27,18 @@ std::string restoreBackup(const std::string& drive, const std::string& indicator
     return "<Command CommandName=\"RESTORE_BACKUP\"><BackupName>b1</BackupName><StorageCardDriveLetter>" +
            b64(drive) + "</StorageCardDriveLetter><IndicatorFileContent>" + b64(indicator) +
            "</IndicatorFileContent></Command>";
+}
+
+// This process no longer writes where file permissions forbid it, the administrator included (which
+// otherwise overrides them); for a child of a test only.
+bool dropPermissionOverride() {
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 std::string slurp(const std::string& file) {
@@ -286,43 +306,267 @@ TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
     }
 }
 
-// The record is written under its beside name and renamed over its own, and whatever stands at the
-// beside name (what a run killed while writing left, or anything planted there) is cleared first, never
-// followed or written through.
-TEST_F(CommandQueueTest, PendingActionFileClearsItsBesideNameFirst) {
+// The record is written under a fresh work name no one could hold beforehand and renamed over its own.
+// What a run killed while writing left (a work file, or the fixed beside name of an earlier version) goes
+// as a file; whatever else stands under such names (a link, a hard link's other name, a folder, a FIFO
+// planted there) is never followed, written through or in the way.
+TEST_F(CommandQueueTest, PendingActionFileIsWrittenUnderAFreshNameAndTakesLeftoversAway) {
     const std::string content = "<pendingAction>restore</pendingAction>";
     const std::string file = device + "/lorix-action.xml";
-    const std::string beside = file + ".lorix-new";
     const std::string deviceFile = device + "/ZORIVAN/version.xml";
     const struct {
         const char* what;
-        std::function<void()> plant;
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        bool goes; // a leftover of the program's own
     } cases[] = {
-        {"a copy a killed run left", [&] { std::ofstream(beside) << "<pendingAct"; }},
-        {"a hard link of a device file", [&] { fs::create_hard_link(deviceFile, beside); }},
-        {"a symbolic link to a device file", [&] { fs::create_symlink(deviceFile, beside); }},
-        {"a dangling symbolic link", [&] { fs::create_symlink(device + "/nowhere.xml", beside); }},
-        {"a folder",
-         [&] {
-             fs::create_directories(beside + "/sub");
-             std::ofstream(beside + "/sub/f") << "f";
-         }},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(beside.c_str(), 0600), 0); }},
+        {"a work file a killed run left", "lorix-action.xml.4815162342.lorixpart",
+         [](const std::string& at) { std::ofstream(at) << "<pendingAct"; }, true},
+        {"an earlier version's beside copy", "lorix-action.xml.lorix-new",
+         [](const std::string& at) { std::ofstream(at) << "<pendingAct"; }, true},
+        {"a symbolic link to a device file at the earlier fixed name", "lorix-action.xml.lorix-new",
+         [&](const std::string& at) { fs::create_symlink(deviceFile, at); }, false},
+        {"a dangling symbolic link at a work name", "lorix-action.xml.1.lorixpart",
+         [&](const std::string& at) { fs::create_symlink(device + "/nowhere.xml", at); }, false},
+        {"a folder at a work name", "lorix-action.xml.2.lorixpart",
+         [](const std::string& at) {
+             fs::create_directories(at + "/sub");
+             std::ofstream(at + "/sub/f") << "f";
+         },
+         false},
+        {"a FIFO at the earlier fixed name", "lorix-action.xml.lorix-new",
+         [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(file);
+        fs::remove_all(device);
         fs::create_directories(device + "/ZORIVAN");
         std::ofstream(deviceFile) << "the device's own";
-        c.plant();
+        const std::string planted = device + "/" + c.name;
+        c.plant(planted);
+        const fs::file_type kind = fs::symlink_status(planted).type();
         {
             CommandQueue queue;
             ASSERT_TRUE(load(queue, restoreBackup("E:", content)));
             EXPECT_EQ(slurp(file), content);
-            EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
+            EXPECT_EQ(fs::symlink_status(planted).type(), c.goes ? fs::file_type::not_found : kind);
         }
         EXPECT_EQ(slurp(deviceFile), "the device's own");
         EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        // Nothing of the writing stays beside the record but what was planted there.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(device))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"ZORIVAN"};
+        if (!c.goes)
+            expected.push_back(c.name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
+}
+
+// A command that changes the device runs only with its record on the device, written whole: where the
+// record cannot be written, for whatever reason, nothing runs and the report names the record. The
+// restore's size check, which changes nothing, runs without it. A full storage is a file system of its
+// own (a tmpfs in a mount namespace of a child); a read-only root folder stops the administrator too in a
+// child that has given up its right to override file permissions.
+TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
+    const std::string content = "<pendingAction>changes the device</pendingAction>";
+    const std::string description = "<install><update install_location=\"storage_for_software\"><company>Z"
+                                    "</company><name>Nav</name><version>1</version><file><local>a.bin</local>"
+                                    "<client>ZORIVAN/a.bin</client></file></update></install>";
+    // One package, as the installation, the device restore and its size check carry it.
+    const auto packageCommand = [&](const std::string& name) {
+        return "<Command CommandName=\"" + name + "\" LocalInstall=\"0\"><StorageCardDriveLetter>" +
+               kQueueDriveE +
+               "</StorageCardDriveLetter><PackageSequence><content><fileSize>10</fileSize>"
+               "<fileSizeUncompressed>20</fileSizeUncompressed><md5>0123456789ABCDEF0123456789ABCDEF</md5>"
+               "<index>1</index><url>http://packages.example/nav.zip</url><name>Nav</name><installXML>" +
+               b64(packagetest::zipBytes(root + "/description.zip", {{"install.xml", description}})) +
+               "</installXML><id>nav</id></content></PackageSequence><IndicatorFileContent>" + b64(content) +
+               "</IndicatorFileContent></Command>";
+    };
+    const std::string uninstall =
+        "<Command CommandName=\"UNINSTALL_PACKAGE\"><PackageSequence><UninstallPackage>"
+        "<CompanyName>Z</CompanyName><ProductName>Nav</ProductName><ProductVersion>1"
+        "</ProductVersion></UninstallPackage></PackageSequence><StorageCardDriveLetter>" +
+        kQueueDriveE + "</StorageCardDriveLetter><IndicatorFileContent>" + b64(content) +
+        "</IndicatorFileContent></Command>";
+    const struct {
+        const char* what;
+        bool inChild;
+        std::function<bool()> plant; // false: this machine cannot make it
+        const char* reason;
+    } plants[] = {
+        {"a simulated write-protected drive", false,
+         [&] {
+             writeSimulation("");
+             std::ofstream(root + "/sim.xml")
+                 << "<platform><drive letter=\"E\" root=\"" << device
+                 << "\" readonly=\"true\"/><drive letter=\"F\" root=\"" << card << "\"/></platform>";
+             platform::reloadForTests();
+             return true;
+         },
+         "the drive is write-protected"},
+        {"a full storage", true,
+         [&] {
+             if (::unshare(CLONE_NEWNS) != 0 ||
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount("lorix-full", device.c_str(), "tmpfs", 0, "size=64k") != 0)
+                 return false;
+             std::ofstream(device + "/ZORIVAN.bin") << std::string(1 << 20, 'f');
+             return true;
+         },
+         "No space left on device"},
+        {"a read-only root folder", true,
+         [&] {
+             fs::permissions(device, fs::perms::owner_read | fs::perms::owner_exec);
+             return dropPermissionOverride();
+         },
+         "Permission denied"},
+    };
+    const struct {
+        const char* what;
+        std::string command;
+        bool runs;
+    } commands[] = {
+        {"a backup restore", restoreBackup("E:", content), false},
+        {"an uninstallation", uninstall, false},
+        {"an installation", packageCommand("INSTALL_PACKAGE"), false},
+        {"a device restore", packageCommand("RESTORE_DEVICE"), false},
+        {"the device restore's size check", packageCommand("CHECK_SIZE_RESTORE_DEVICE"), true},
+    };
+    std::vector<std::string> unmade;
+    for (const auto& plant : plants) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(plant.what) + ", " + command.what);
+            fs::remove_all(device);
+            fs::create_directories(device);
+            writeSimulation("");
+            // What the run answers, one line: whether it loads, the status, the record and what else the
+            // root folder holds.
+            const auto runPlanted = [&]() -> std::string {
+                if (!plant.plant())
+                    return "cannot plant";
+                std::string answer;
+                {
+                    CommandQueue queue;
+                    const bool loaded = load(queue, command.command);
+                    const ReportedStatus status = takeStatus();
+                    answer = std::string(loaded ? "runs" : "stops") + "|" + status.stat + "|" +
+                             status.exitCode + "|" + status.description1 + "|" + status.file + "|";
+                }
+                for (const auto& entry : fs::directory_iterator(device))
+                    answer += entry.path().filename().string() + " ";
+                return answer;
+            };
+            std::string answer;
+            if (plant.inChild) {
+                const std::string notes = root + "/answer.txt";
+                std::remove(notes.c_str());
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    std::ofstream(notes) << runPlanted();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                answer = slurp(notes);
+                fs::permissions(device, fs::perms::owner_all);
+            } else {
+                answer = runPlanted();
+            }
+            if (answer == "cannot plant") {
+                unmade.push_back(plant.what);
+                break;
+            }
+            const std::string filler = std::string(plant.what) == "a full storage" ? "ZORIVAN.bin " : "";
+            EXPECT_EQ(answer, command.runs
+                                  ? "runs|||||" + filler
+                                  : std::string("stops|7|1234|The pending-action file cannot be written to "
+                                                "E:/lorix-action.xml: ") +
+                                        plant.reason + "!|E:/lorix-action.xml|" + filler);
+        }
+    }
+    if (!unmade.empty())
+        GTEST_SKIP() << "not made on this machine: " << unmade.front();
+}
+
+// A run that leaves its change of the device unfinished ends with its record on the device. A record that
+// could not be put back during the run, or is not there at the end, is written again by the orderly end;
+// where it still cannot be, the run's final status says so and names it. A record that stands whole is
+// left as it is, and a finished change leaves nothing to keep.
+TEST_F(CommandQueueTest, TheOrderlyEndOfAnUnfinishedChangeLeavesItsRecordOnTheDevice) {
+    const std::string content = "<pendingAction>restore</pendingAction>";
+    const std::string file = device + "/lorix-action.xml";
+    const struct {
+        const char* what;
+        bool putBackFails;  // a folder stands in the way while the run puts the record back
+        bool stillInTheWay; // ... and at the end too
+        bool recordGone;    // the record is not there at the end, nothing in its way
+        bool finished;      // the change was finished
+        bool kept;          // the end's answer
+    } cases[] = {
+        {"a record that could not be put back", true, false, false, false, true},
+        {"a record that went", false, false, true, false, true},
+        {"a record that still cannot be written", true, true, false, false, false},
+        {"a record that stands whole", false, false, false, false, true},
+        {"a finished change", true, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        {
+            CommandQueue queue;
+            ASSERT_TRUE(load(queue, restoreBackup("E:", content)));
+            beginDeviceChange();
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            if (c.putBackFails) {
+                fs::remove(file);
+                fs::create_directories(file + "/inside");
+                EXPECT_FALSE(putBackPendingActionFile(L"E:", content.c_str()));
+                EXPECT_TRUE(pendingActionPutBackFailed());
+                if (!c.stillInTheWay)
+                    fs::remove_all(file);
+            }
+            if (c.recordGone)
+                fs::remove(file);
+            if (c.finished)
+                finishDeviceChange();
+            takeStatus();
+            EXPECT_EQ(queue.keepIndicatorFileOfUnfinishedChange(), c.kept);
+            const ReportedStatus status = takeStatus();
+            if (c.kept) {
+                EXPECT_FALSE(status.present);
+                if (!c.finished) {
+                    EXPECT_EQ(slurp(file), content);
+                }
+            } else {
+                EXPECT_EQ(status.stat, "7");
+                EXPECT_EQ(status.exitCode, "1234");
+                EXPECT_EQ(
+                    status.description1,
+                    "The pending-action file cannot be written: a folder stands at E:/lorix-action.xml!");
+                EXPECT_EQ(status.file, "E:/lorix-action.xml");
+            }
+            if (!c.putBackFails && !c.recordGone) {
+                struct stat after {};
+                ASSERT_EQ(::stat(file.c_str(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            }
+        }
+        // The end keeps what an unfinished run leaves, and takes a finished run's record away.
+        if (c.finished) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        } else if (c.kept) {
+            EXPECT_EQ(slurp(file), content);
+        } else {
+            EXPECT_TRUE(fs::is_directory(file + "/inside"));
+        }
     }
 }
 

@@ -522,8 +522,8 @@ TEST(PathHelpers, UniqueNamesAreDigitsAndDiffer) {
     const std::wstring a = makeUniqueName();
     const std::wstring b = makeUniqueName();
     ASSERT_FALSE(a.empty());
-    // Two decimal numbers back to back; the tick count may read as negative.
+    // A decimal number, as the leftover work names are recognised by.
     for (wchar_t c : a)
-        EXPECT_TRUE((c >= L'0' && c <= L'9') || c == L'-') << toUtf8(a);
+        EXPECT_TRUE(c >= L'0' && c <= L'9') << toUtf8(a);
     EXPECT_NE(a, b);
 }

@@ -4,6 +4,7 @@
 
 #include "test_backup_support.h"
 
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
 #include "tests/support/SimulationFile.h"
 
@@ -191,12 +192,17 @@ TEST_F(StorageEmptyTest, ThePendingActionFileIsBackAfterEveryFormatOfTheInternal
             : ScriptedFormatter(settings), m_roots(std::move(roots)) {}
         std::vector<bool> recordAtCall;
         fs::path record;
+        // Something the format leaves in the record's way on the internal memory, so that it cannot be
+        // put back.
+        bool blockRecord = false;
 
     protected:
         int formatWith(const std::wstring& path, const char* fileSystem, const std::wstring& label) override {
-            recordAtCall.push_back(fs::exists(record));
+            recordAtCall.push_back(fs::is_regular_file(record));
             for (const auto& entry : fs::directory_iterator(m_roots.at(path)))
                 fs::remove_all(entry.path());
+            if (blockRecord && path == L"E:")
+                fs::create_directories(record / "in the way");
             return ScriptedFormatter::formatWith(path, fileSystem, label);
         }
 
@@ -208,14 +214,20 @@ TEST_F(StorageEmptyTest, ThePendingActionFileIsBackAfterEveryFormatOfTheInternal
         std::vector<int> primaryResults;
         int expected;
         std::vector<bool> recordAtCall;
+        bool blockRecord = false;
     };
+    // A record that cannot be put back stops nothing (the storage is formatted either way): the card is
+    // formatted all the same, and the run's end is told to write the record again.
     const std::vector<Case> cases = {
         {"FAT32 fails, FAT works", {5, 0}, 0, {true, true, true}},
         {"both fail", {5, 5}, -1, {true, true}},
+        {"the record cannot be put back", {0}, 0, {true, false}, true},
     };
     const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        resetDeviceChange();
+        fs::remove_all(internal / "lorix-action.xml");
         writeText(internal / "lorix-action.xml", pending);
         StorageFormatSettings settings;
         settings.primaryPath = L"E:";
@@ -225,10 +237,15 @@ TEST_F(StorageEmptyTest, ThePendingActionFileIsBackAfterEveryFormatOfTheInternal
         formatter.record = internal / "lorix-action.xml";
         formatter.fileSystems = {{L"E:", L"FAT32"}, {L"F:", L"FAT32"}};
         formatter.formatResults = {{L"E:", c.primaryResults}};
+        formatter.blockRecord = c.blockRecord;
         EXPECT_EQ(formatter.checkAndFormatDevice(), c.expected);
         EXPECT_EQ(formatter.recordAtCall, c.recordAtCall);
-        EXPECT_EQ(readText(internal / "lorix-action.xml"), pending);
+        EXPECT_EQ(pendingActionPutBackFailed(), c.blockRecord);
+        if (!c.blockRecord) {
+            EXPECT_EQ(readText(internal / "lorix-action.xml"), pending);
+        }
     }
+    resetDeviceChange();
 }
 
 TEST(StorageFormatterTest, WithFormattingDisabledAnUnknownFileSystemDoesNotMatter) {

@@ -150,7 +150,9 @@ TEST_F(RestoreBackupTest, FullBackupFormatsBothStoragesWithTheirLabels) {
 
 // A full restore cut off at any moment of the emptying leaves the record of the unfinished run on the
 // device, whichever way each storage is emptied and whether there is a card: no change is made on either
-// storage while the record is missing. A file of the record's name on the card is not the record.
+// storage while the record is missing, and the record itself is never taken away (the simulated format
+// leaves it, and it is put back by a rename over it). A file of the record's name on the card is not the
+// record.
 TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying) {
     struct Case {
         const char* what;
@@ -189,8 +191,7 @@ TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         writeText(card / "lorix-action.xml", "the card's own");
         writeText(internal / "lorix-action.xml", pending);
 
-        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card},
-                                   "lorix-action.xml.lorix-new");
+        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card});
         ASSERT_EQ(
             restore("Full", c.withCard ? L"F:" : L"", c.primaryDisableFormat, c.cardDisableFormat, pending),
             0);
@@ -198,6 +199,7 @@ TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         ASSERT_TRUE(verdict.watched);
         EXPECT_GE(verdict.removals, c.withCard ? 10 : 5);
         EXPECT_EQ(verdict.unguarded, std::vector<std::string>());
+        EXPECT_EQ(verdict.recordTakenAway, 0);
         EXPECT_EQ(readText(internal / "lorix-action.xml"), pending);
         EXPECT_FALSE(fs::exists(internal / "z.txt"));
         if (c.withCard) {

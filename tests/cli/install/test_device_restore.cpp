@@ -106,7 +106,9 @@ TEST_F(DeviceRestoreTest, WithFormattingDisabledTheStoragesAreEmptiedAndKeepThei
 
 // A device restore cut off at any moment of the emptying leaves the record of the unfinished run on the
 // device, whichever way each storage is emptied and whether there is a card: no change is made on either
-// storage while the record is missing. A file of the record's name on the card is not the record.
+// storage while the record is missing, and the record itself is never taken away (the simulated format
+// leaves it, and it is put back by a rename over it). A file of the record's name on the card is not the
+// record.
 TEST_F(DeviceRestoreTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying) {
     struct Case {
         const char* what;
@@ -142,12 +144,13 @@ TEST_F(DeviceRestoreTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         command.disableFormatStorageCard = c.primaryDisableFormat;
         command.disableFormatSecond = c.cardDisableFormat;
 
-        harness::RecordWatch watch(device / "lorix-action.xml", {device, card}, "lorix-action.xml.lorix-new");
+        harness::RecordWatch watch(device / "lorix-action.xml", {device, card});
         ASSERT_EQ(restore(command), 0);
         const harness::RecordWatch::Verdict verdict = watch.verdict();
         ASSERT_TRUE(verdict.watched);
         EXPECT_GE(verdict.removals, c.withCard ? 10 : 5);
         EXPECT_EQ(verdict.unguarded, std::vector<std::string>());
+        EXPECT_EQ(verdict.recordTakenAway, 0);
         EXPECT_EQ(readFile(device / "lorix-action.xml"), kPending);
         EXPECT_FALSE(fs::exists(device / "z.txt"));
         if (c.withCard) {

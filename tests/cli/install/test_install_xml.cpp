@@ -220,6 +220,10 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileOrABesideNameAreRef
         "lorix-action.xml\\x\\y",
         "lorix-action.xml.lorix-new",
         "LORIX-ACTION.XML.LORIX-NEW",
+        // The names the record is written under before it takes its own.
+        "lorix-action.xml.18446744073709551615.lorixpart",
+        "LORIX-ACTION.XML.7.LORIXPART",
+        "lorix-action.xml.-12.lorixpart/x",
         // The installations' beside names, anywhere: the next file put in place beside one would clear it.
         "ZORIVAN/MAP/x.map.lorix-new",
         "ZORIVAN\\x.LORIX-NEW",
@@ -246,9 +250,11 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileOrABesideNameAreRef
                   -1);
         EXPECT_EQ(lastStatus().exitCode(), "1168");
     }
-    for (const char* other : {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx",
-                              "my-lorix-action.xml", "lorix-action.xml.lorix-new2", "ZORIVAN/x.lorix-newer",
-                              "ZORIVAN/x.lorix-new.bak", "ZORIVAN/lorix-new", "ZORIVAN/x.lorix-ne"}) {
+    for (const char* other :
+         {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx", "my-lorix-action.xml",
+          "lorix-action.xml.lorix-new2", "lorix-action.xml.lorixpart", "lorix-action.xml.x7.lorixpart",
+          "lorix-action.xml.bak.7.lorixpart", "ZORIVAN/lorix-action.xml.7.lorixpart", "ZORIVAN/x.lorix-newer",
+          "ZORIVAN/x.lorix-new.bak", "ZORIVAN/lorix-new", "ZORIVAN/x.lorix-ne"}) {
         SCOPED_TRACE(std::string("accepted: ") + other);
         clearStatus();
         InstallXml description;
