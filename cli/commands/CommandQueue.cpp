@@ -15,6 +15,7 @@
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/PendingActionFile.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -99,14 +100,21 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64, bool c
     if (!path.empty()) {
         std::wstring why;
         const PendingActionWrite written = writePendingActionFile(driveRoot(), m_indicatorContent, &why);
-        // Without its record a run cut off would go unreported: nothing starts that could need one.
+        // Without its record a run cut off would go unreported: nothing starts that could need one. A
+        // write-protected storage is no such run: nothing can change there, and the command's own check
+        // tells the user of the write protection before it would.
+        const bool writeProtected =
+            written == PendingActionWrite::Failed && platform::isWriteProtected(toDiskName(driveRoot()));
         if (written == PendingActionWrite::Blocked ||
-            (written == PendingActionWrite::Failed && changesDevice)) {
+            (written == PendingActionWrite::Failed && changesDevice && !writeProtected)) {
             reportIndicatorFileFailure(written, why, path);
             return false;
         }
         if (written == PendingActionWrite::Failed)
-            logLine(L"The command changes nothing on the device: it runs without its pending-action file.");
+            logLine(writeProtected
+                        ? L"The drive is write-protected: the command runs without its pending-action file."
+                        : L"The command changes nothing on the device: it runs without its pending-action "
+                          L"file.");
     } else {
         logLine(L"No drive to write the indicator file to: " +
                 (m_records.empty() ? std::wstring() : m_records.front().storageCardDrive));

@@ -109,6 +109,24 @@ TEST_F(InstallPackageRunTest, LackOfSpaceIsReportedAndTheDeviceStaysAsItWas) {
     EXPECT_EQ(deviceFiles(), before);
 }
 
+// A write-protected device can take no record of the run either: the installation goes on to its own
+// report of the write protection, and the device stays as it was.
+TEST_F(InstallPackageRunTest, AWriteProtectedDeviceIsReportedAsSuch) {
+    Simulation simulation;
+    simulation.drives = {{"E", device, {{"readonly", "true"}}}, {"F", card, {}}};
+    simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+    simulation.processes.push_back("Lorix");
+    run.setSimulation(simulation);
+    const std::map<std::string, std::string> before = deviceFiles();
+    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1095");
+    EXPECT_EQ(deviceFiles(), before);
+    EXPECT_FALSE(pendingActionFile());
+}
+
 TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
     struct Case {
         std::string name;

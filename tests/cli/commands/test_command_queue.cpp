@@ -368,9 +368,10 @@ TEST_F(CommandQueueTest, PendingActionFileIsWrittenUnderAFreshNameAndTakesLeftov
 
 // A command that changes the device runs only with its record on the device, written whole: where the
 // record cannot be written, for whatever reason, nothing runs and the report names the record. The
-// restore's size check, which changes nothing, runs without it. A full storage is a file system of its
-// own (a tmpfs in a mount namespace of a child); a read-only root folder stops the administrator too in a
-// child that has given up its right to override file permissions.
+// restore's size check, which changes nothing, runs without it, and so does every command on a
+// write-protected drive, which nothing can change: each reports the write protection itself. A full storage
+// is a file system of its own (a tmpfs in a mount namespace of a child); a read-only root folder stops the
+// administrator too in a child that has given up its right to override file permissions.
 TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
     const std::string content = "<pendingAction>changes the device</pendingAction>";
     const std::string description = "<install><update install_location=\"storage_for_software\"><company>Z"
@@ -397,7 +398,7 @@ TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
         const char* what;
         bool inChild;
         std::function<bool()> plant; // false: this machine cannot make it
-        const char* reason;
+        const char* reason;          // null: every command runs
     } plants[] = {
         {"a simulated write-protected drive", false,
          [&] {
@@ -408,7 +409,7 @@ TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
              platform::reloadForTests();
              return true;
          },
-         "the drive is write-protected"},
+         nullptr},
         {"a full storage", true,
          [&] {
              if (::unshare(CLONE_NEWNS) != 0 ||
@@ -484,7 +485,7 @@ TEST_F(CommandQueueTest, NoDeviceChangingCommandRunsWithoutItsRecord) {
                 break;
             }
             const std::string filler = std::string(plant.what) == "a full storage" ? "ZORIVAN.bin " : "";
-            EXPECT_EQ(answer, command.runs
+            EXPECT_EQ(answer, command.runs || !plant.reason
                                   ? "runs|||||" + filler
                                   : std::string("stops|7|1234|The pending-action file cannot be written to "
                                                 "E:/lorix-action.xml: ") +
