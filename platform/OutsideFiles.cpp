@@ -218,6 +218,29 @@ OutsideFile createFreshFileAt(int folder, const std::function<std::string()>& fr
     return refused(OpenRefusal::Failed, EEXIST);
 }
 
+OutsideFile createFreshFile(const std::string& folderPath, const std::function<std::string()>& freshName,
+                            std::string& made, unsigned mode) {
+    made.clear();
+    std::string native;
+    std::string root;
+    if (!detail::resolveWithRoot(folderPath, false, native, root))
+        return refused(OpenRefusal::Unresolved);
+    int folder = openOutsideFolder(folderPath, false);
+    if (folder < 0 && errno == ENOENT && makeFolderPath(folderPath))
+        folder = openOutsideFolder(folderPath, false);
+    if (folder < 0)
+        return failedOpen(errno);
+    const auto checkedName = [&] {
+        const std::string name = freshName();
+        if (!root.empty())
+            detail::entryChecked(EntryChange::File, native + "/" + name);
+        return name;
+    };
+    const OutsideFile file = createFreshFileAt(folder, checkedName, made, mode);
+    ::close(folder);
+    return file;
+}
+
 OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
     std::string native;
     std::string root;

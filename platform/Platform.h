@@ -191,6 +191,11 @@ OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, 
 inline constexpr int kFreshNameTries = 16;
 OutsideFile createFreshFileAt(int folder, const std::function<std::string()>& freshName, std::string& made,
                               unsigned mode = 0666);
+// The same in the folder at `folderPath` (either form), made with its missing parents when it is not there
+// and opened as openOutsideFolder opens it; each name drawn there is a file made below its root as any
+// other (setEntryCheckedHook).
+OutsideFile createFreshFile(const std::string& folderPath, const std::function<std::string()>& freshName,
+                            std::string& made, unsigned mode = 0666);
 // A PC file the user named (the back end's log): opened as openOutsideFile opens it, checked the same way
 // on the descriptor (a regular file within the cap; a FIFO or a device refused without waiting), but
 // through a link in its last part whatever the use. These are the user's own files in the user's own
@@ -347,6 +352,8 @@ std::int64_t monotonicMilliseconds();
 void sleepMilliseconds(unsigned ms);
 // A number from the system's random source (getrandom), which no other process can foretell.
 std::uint64_t randomNumber();
+// For tests: randomNumber answers these numbers first, in turn, then the system's again.
+void setRandomNumbersForTests(std::vector<std::uint64_t> numbers);
 
 // ---- Programs ----------------------------------------------------------------------------------------
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -159,7 +161,27 @@ void sleepMilliseconds(unsigned ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+namespace {
+
+std::mutex g_scriptedMutex;
+std::deque<std::uint64_t> g_scripted;
+
+} // namespace
+
+void setRandomNumbersForTests(std::vector<std::uint64_t> numbers) {
+    std::lock_guard<std::mutex> hold(g_scriptedMutex);
+    g_scripted.assign(numbers.begin(), numbers.end());
+}
+
 std::uint64_t randomNumber() {
+    {
+        std::lock_guard<std::mutex> hold(g_scriptedMutex);
+        if (!g_scripted.empty()) {
+            const std::uint64_t scripted = g_scripted.front();
+            g_scripted.pop_front();
+            return scripted;
+        }
+    }
     std::uint64_t number = 0;
     auto* bytes = reinterpret_cast<unsigned char*>(&number);
     std::size_t got = 0;

@@ -320,6 +320,16 @@ bool File_platformIndependent::create() {
     return createByPath();
 }
 
+std::unique_ptr<File_platformIndependent>
+File_platformIndependent::createWorkFileBeside(const std::wstring& target) {
+    const WorkFile work = createWorkFile(target);
+    if (work.fd < 0)
+        return nullptr;
+    auto file = std::make_unique<File_platformIndependent>(work.path, false);
+    file->takeDescriptor(work.fd, "w+b");
+    return file;
+}
+
 bool File_platformIndependent::createByPath() {
     const std::string native = resolvedPath(true);
     if (native.empty()) {
@@ -701,12 +711,14 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
     // complete: a copy that fails never destroys the file it was meant to replace, nor the source when
     // both name the same file.
     const std::wstring target = File_platformIndependent(destination, true).path();
-    const std::wstring partial = workNameBeside(target);
-    File_platformIndependent out(partial, true);
-    if (!out.create()) {
+    const std::unique_ptr<File_platformIndependent> made =
+        File_platformIndependent::createWorkFileBeside(target);
+    if (!made) {
         in.close();
         return -1;
     }
+    File_platformIndependent& out = *made;
+    const std::wstring partial = out.path();
 
     // Through the two descriptors just opened and checked, never by name again: inside the kernel where
     // the file systems allow it, else through one buffer.
@@ -825,6 +837,29 @@ std::wstring workNameBeside(const std::wstring& target) {
     // A name that the file system takes must not fail for the length of its work name: beside it, the
     // work file goes without the name.
     return target.substr(0, target.size() - name.size()) + suffix.substr(1);
+}
+
+WorkFile createWorkFile(const std::wstring& target) {
+    WorkFile work;
+    const std::wstring parent = File_platformIndependent(target, false).parentPath();
+    if (parent.empty() || platform::isWriteProtected(toDiskName(target)))
+        return work;
+    std::wstring attempt;
+    std::string made;
+    const platform::OutsideFile file = platform::createFreshFile(
+        toDiskName(parent),
+        [&] {
+            attempt = workNameBeside(target);
+            return toDiskName(lastPathComponent(attempt));
+        },
+        made);
+    if (!file.ok()) {
+        logLine(L"FILE: exception when try to create a work file beside " + target);
+        return work;
+    }
+    work.path = attempt;
+    work.fd = file.fd;
+    return work;
 }
 
 bool isWorkName(const std::wstring& name) {

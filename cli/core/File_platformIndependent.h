@@ -59,6 +59,9 @@ public:
     bool exists();
     std::int64_t size();
     bool create(); // makes missing parents; opens read/write, created or emptied
+    // The work file of a copy in progress beside `target` (createWorkFile), open for reading and writing;
+    // null when none can be made.
+    static std::unique_ptr<File_platformIndependent> createWorkFileBeside(const std::wstring& target);
     bool openForRead();
     // Lets the system start reading the file's beginning now, for a read that comes soon (the next file
     // of a copy, while this one is copied). Nothing happens for a file that cannot be opened. The file
@@ -162,6 +165,17 @@ constexpr std::size_t kLongestNameBytes = 255;
 // would pass the 255 bytes the file systems allow for one name, "<number>.lorixpart" beside it. Every
 // file the back end writes under a work name before it takes its real one is named here.
 std::wstring workNameBeside(const std::wstring& target);
+// A work file made beside a target: its path (a work name) and the descriptor it is open on for reading
+// and writing, the caller's to close; -1 when none could be made.
+struct WorkFile {
+    std::wstring path;
+    int fd = -1;
+};
+// Makes the work file of a copy in progress beside `target` as every name the program makes on a device is
+// made: anew (O_CREAT|O_EXCL|O_NOFOLLOW) under a work name no one can foresee (workNameBeside), the next
+// one while a name is taken, so that nothing that stands there is opened, followed or written through. The
+// target's missing folders are made first; nothing is made where a write must fail (isWriteProtected).
+WorkFile createWorkFile(const std::wstring& target);
 // Whether a file name is such a work name, of either form: what a run that was ended part way leaves.
 bool isWorkName(const std::wstring& name);
 // The text after the last "\" or "/", the whole text when it holds neither.

@@ -595,11 +595,13 @@ bool saveStreamedXml(const std::wstring& path, const std::function<void(tinyxml2
     if (platform::isWriteProtected(toUtf8(path)))
         return false;
     const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Write);
-    if (!file.ok())
-        return false;
-    std::FILE* stream = ::fdopen(file.fd, "w");
+    return file.ok() && saveStreamedXmlTo(file.fd, print);
+}
+
+bool saveStreamedXmlTo(int fd, const std::function<void(tinyxml2::XMLPrinter&)>& print) {
+    std::FILE* stream = ::fdopen(fd, "w");
     if (!stream) {
-        ::close(file.fd);
+        ::close(fd);
         return false;
     }
     {

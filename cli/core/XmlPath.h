@@ -40,6 +40,8 @@ bool saveXmlText(const char* text, std::size_t size, const std::wstring& path);
 // Saves what `print` prints, as saveXmlFile does, written as it is printed: a document of tens of
 // thousands of entries is held neither as a tree nor as one text.
 bool saveStreamedXml(const std::wstring& path, const std::function<void(tinyxml2::XMLPrinter&)>& print);
+// The same into the file open on `fd` (a work file made for it), which it closes.
+bool saveStreamedXmlTo(int fd, const std::function<void(tinyxml2::XMLPrinter&)>& print);
 // Parses text with whitespace collapsed; false on a syntax error.
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
 // The document as its printer writes it: declaration and top-level nodes on their own lines, four

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
@@ -287,23 +288,25 @@ int ImportContactsJob::importContacts() {
 
     // The new list goes to a temporary file first: until it is complete on the device the old contacts
     // stay where they were.
-    const std::wstring temporary = workNameBeside(path);
-    File_platformIndependent file(temporary, true);
-    bool written = file.create();
+    const std::unique_ptr<File_platformIndependent> made =
+        File_platformIndependent::createWorkFileBeside(path);
+    const std::wstring temporary = made ? made->path() : std::wstring();
+    bool written = made != nullptr;
     std::size_t done = 0;
     while (written && done < content.size()) {
         const std::int32_t chunk =
             static_cast<std::int32_t>(std::min<std::size_t>(content.size() - done, 1 << 20));
-        written = file.write(content.data() + done, chunk) == chunk;
+        written = made->write(content.data() + done, chunk) == chunk;
         done += static_cast<std::size_t>(chunk);
     }
-    if (!file.close()) {
+    if (made && !made->close()) {
         written = false;
     }
     // A close that could not flush shows as a short file.
     written = written && File_platformIndependent(temporary, true).size() == length;
     if (!written || !replaceFileWith(temporary, path)) {
-        File_platformIndependent(temporary, true).remove();
+        if (made)
+            File_platformIndependent(temporary, true).remove();
         StatusXml::instance().reportFailure({100, L"The contacts file could not be created!"},
                                             exitCodeContactsNotCreated);
         return -1;

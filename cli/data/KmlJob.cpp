@@ -4,6 +4,7 @@
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
+#include <memory>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
@@ -308,18 +309,20 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
     // failed or aborted copy leaves an existing track as it was.
-    const std::wstring temporary = workNameBeside(destination);
-    File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
         StatusXml::instance().reportFailure({100, L"Could not create the destination file!"},
                                             exitCodeKmlDestinationNotCreated,
                                             {{fileKey, destination}, {pathKey, parentOf(destination)}});
         return -1;
     };
-    if (!output.create()) {
+    const std::unique_ptr<File_platformIndependent> made =
+        File_platformIndependent::createWorkFileBeside(destination);
+    if (!made) {
         input.close();
         return createFailure();
     }
+    File_platformIndependent& output = *made;
+    const std::wstring temporary = output.path();
     if (m_observer == nullptr) {
         m_observer = ProgressObserver::instance();
     }

@@ -105,18 +105,10 @@ bool ClientUpdatesXmlFile::copyBack(const std::wstring& source, const std::wstri
         return true;
     }
 
-    // Staged on the device's own volume so the final step is one rename over the old file.
-    const std::wstring staging = workNameBeside(destination);
-    if (copyFileBuffered(source, staging) != 0) {
-        File_platformIndependent stagingFile(staging, false);
-        if (stagingFile.exists())
-            stagingFile.remove();
-        logLine(L"Update xml file: copy from " + source + L" to " + staging + L" fail!");
-        return false;
-    }
-    if (!replaceFileByRename(staging, destination)) {
-        logLine(L"Update xml file: rename from " + staging + L" to " + destination + L" fail!");
-        File_platformIndependent(staging, false).remove();
+    // Staged on the device's own volume (the copy's work file) so the final step is one rename over the
+    // old file.
+    if (copyFileBuffered(source, destination) != 0) {
+        logLine(L"Update xml file: copy from " + source + L" to " + destination + L" fail!");
         return false;
     }
     // Read back: a device that took the rename may still not hold the bytes.

@@ -229,10 +229,13 @@ bool UpdatesXml::save() {
     if (path.empty())
         return false;
     // Written beside the file and renamed over it, so a failed write never leaves half a registry.
-    const std::wstring staging = workNameBeside(path);
+    const WorkFile work = createWorkFile(path);
+    if (work.fd < 0)
+        return false;
+    const std::wstring& staging = work.path;
     // A registry that the back end could not read back whole would be lost to every later reader.
-    const bool written = saveStreamedXml(
-        staging, [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); });
+    const bool written = saveStreamedXmlTo(
+        work.fd, [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); });
     File_platformIndependent stagingFile(staging, false);
     if (!written || stagingFile.size() > static_cast<std::int64_t>(kMaxXmlFileBytes)) {
         if (written)
