@@ -9,7 +9,6 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/core/ShownDate.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ViewResult.h"
 
@@ -29,12 +28,6 @@ const QString kMultiStorageVariant = QStringLiteral("CB1042_a");
 const QString kNoCodeInHeader = QStringLiteral("CG2001");
 const QString kCodeAfterHeaderRightToLeft = QStringLiteral("CG2017");
 const char* const kFields[] = {"H", "D", "S", "T"};
-
-// The placeholder whose value is a moment (when an operation the device did not finish began, as its
-// record keeps it): the message shows it as the program shows dates.
-bool isDatePlaceholder(const QString& name) {
-    return name.compare(QLatin1String("startDate"), Qt::CaseInsensitive) == 0;
-}
 
 // A key the loaded translations lack shows its English text, never the key itself.
 QString translateKey(const QString& key) {
@@ -243,9 +236,7 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
             const QString placeholder = QLatin1Char('[') + parameter.first + QLatin1Char(']');
             // A value may come from outside (a device path, a name, a back-end text): the dialog shows
             // it within its cap, whatever path brought it here.
-            const QString value = boundedText(ShownText::Message, isDatePlaceholder(parameter.first)
-                                                                      ? shownDate(parameter.second)
-                                                                      : parameter.second);
+            const QString value = boundedText(ShownText::Message, parameter.second);
             model->description.replace(placeholder, value, Qt::CaseInsensitive);
             model->header.replace(placeholder, value, Qt::CaseInsensitive);
             model->solution.replace(placeholder, value, Qt::CaseInsensitive);

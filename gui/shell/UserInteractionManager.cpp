@@ -11,6 +11,7 @@
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/controllers/dialogs/DialogControllerFactory.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
@@ -88,7 +89,8 @@ void UserInteractionManager::destroy() {
 UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
                                                const QString& startFile)
     : ISignalWiringHost(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile),
-      m_window(new LorixMainWindow(nullptr)), m_pages(new PageSwitcher(*this, *m_window)) {
+      m_errorWindows(new ErrorWindows), m_window(new LorixMainWindow(nullptr)),
+      m_pages(new PageSwitcher(*this, *m_window)) {
     m_window->hide();
     m_startRoad.reset(new StartRoad(*this, *m_pages, *m_window, m_pages->views()));
     m_updates.reset(new UpdateFlows(*this, *m_pages, *m_window, m_pages->views()));

@@ -40,6 +40,7 @@ class QTranslator;
 
 namespace ZorivanLorix {
 
+class ErrorWindows;
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
@@ -179,6 +180,8 @@ private:
     bool m_exitRequested = false;
     // The first page is the language choice of a first start: the settings page follows it.
     bool m_settingsAfterLanguage = false;
+    // The program's count of error windows on screen, registered while the manager lives.
+    std::unique_ptr<ErrorWindows> m_errorWindows;
 
     LorixMainWindow* m_window = nullptr; // deleted by the destructor
     std::unique_ptr<PageSwitcher> m_pages;

@@ -2,19 +2,28 @@
 
 namespace ZorivanLorix {
 
-ErrorWindows& ErrorWindows::instance() {
-    static ErrorWindows windows;
-    return windows;
+ErrorWindows::ErrorWindows() : m_replaced(registered()) {
+    registerInstance(this);
 }
 
-ErrorWindows::Open::Open() {
-    ++instance().m_open;
+ErrorWindows::~ErrorWindows() {
+    if (registered() == this)
+        registerInstance(m_replaced);
+}
+
+bool ErrorWindows::anyRegisteredOpen() {
+    const ErrorWindows* windows = registered();
+    return windows && windows->anyOpen();
+}
+
+ErrorWindows::Open::Open() : m_windows(registered()) {
+    if (m_windows)
+        ++m_windows->m_open;
 }
 
 ErrorWindows::Open::~Open() {
-    ErrorWindows& windows = instance();
-    if (--windows.m_open == 0)
-        Q_EMIT windows.allAnswered();
+    if (m_windows && --m_windows->m_open == 0)
+        Q_EMIT m_windows->allAnswered();
 }
 
 } // namespace ZorivanLorix

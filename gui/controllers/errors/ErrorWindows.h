@@ -1,26 +1,39 @@
 #pragma once
 // Whether an error window waits for the user's answer. The program asks one thing at a time: a close
-// that was kept for the end of a step whose end brought an error window asks only once that window is
-// answered (the answer may be Retry, and the close's question then comes before the retry).
+// asked for while an error window stands, or kept for the end of a step whose end brought one, asks only
+// once that window is answered (the answer may be Retry, and the close's question then comes before the
+// retry). The program makes the one count when it starts and it registers itself; a test makes its own
+// in its place. While none is registered, no window is counted.
 
 #include <QObject>
+#include <QPointer>
+
+#include "gui/core/Registration.h"
 
 namespace ZorivanLorix {
 
-class ErrorWindows : public QObject {
+class ErrorWindows : public QObject, public Registration<ErrorWindows> {
     Q_OBJECT
 public:
-    static ErrorWindows& instance();
+    // Registered in place of the one registered before, which is registered again when this one goes.
+    ErrorWindows();
+    ~ErrorWindows() override;
 
     bool anyOpen() const { return m_open > 0; }
 
-    // One window on screen for as long as it lives.
+    // Whether the registered count has a window on screen.
+    static bool anyRegisteredOpen();
+
+    // One window on screen for as long as it lives, counted by the count registered when it opened.
     class Open {
     public:
         Open();
         ~Open();
         Open(const Open&) = delete;
         Open& operator=(const Open&) = delete;
+
+    private:
+        QPointer<ErrorWindows> m_windows;
     };
 
 Q_SIGNALS:
@@ -28,6 +41,7 @@ Q_SIGNALS:
     void allAnswered();
 
 private:
+    QPointer<ErrorWindows> m_replaced;
     int m_open = 0;
 };
 

@@ -27,6 +27,15 @@ const int kRemoveDeviceOperation = 19;
 IUserInteractionManager* shell() {
     return IUserInteractionManager::registered();
 }
+
+// One of the program's choices at a time: an error window on screen is answered before the close asks
+// (its report may be shown only once, and its answer may be Retry). Said in the log when it holds.
+bool errorWindowStands() {
+    if (!ErrorWindows::anyRegisteredOpen())
+        return false;
+    GuiLogger::instance()->addEntry(QStringLiteral("Exit waits for the error window's answer"));
+    return true;
+}
 } // namespace
 
 ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice)
@@ -87,6 +96,9 @@ void ExitController::requestExit() {
     // Cancel could not keep it running anyway).
     if (isProgramEnding())
         return;
+    // The exit goes on already (the device's removal, or its error's window): it answers this request too.
+    if (m_removing)
+        return;
     m_ending = false;
     // Not while the question is up (the menu stays reachable beside it): a second one would hold the
     // controls for good, and the one on screen answers this request too.
@@ -95,6 +107,11 @@ void ExitController::requestExit() {
     // Never in the middle of a server exchange or a back-end operation: an answer would reach a program
     // being torn down, a device be left half written. The request is kept for the busy state's end.
     if (m_peers.progress->isNetworkOperationRunning()) {
+        keepUntilIdle();
+        return;
+    }
+    // Kept as well while an error window waits for its answer, whichever came first.
+    if (errorWindowStands()) {
         keepUntilIdle();
         return;
     }
@@ -112,8 +129,9 @@ void ExitController::keepUntilIdle() {
     // request is acted on at once). An error window that the step ended in is answered first.
     m_busyEnded = connect(m_peers.progress, &IStatusProgress::busyEnded_signal, this,
                           &ExitController::busyEnded, Qt::QueuedConnection);
-    m_errorAnswered = connect(&ErrorWindows::instance(), &ErrorWindows::allAnswered, this,
-                              &ExitController::busyEnded, Qt::QueuedConnection);
+    if (ErrorWindows* windows = ErrorWindows::registered())
+        m_errorAnswered = connect(windows, &ErrorWindows::allAnswered, this, &ExitController::busyEnded,
+                                  Qt::QueuedConnection);
 }
 
 void ExitController::stopKeeping() {
@@ -140,9 +158,9 @@ void ExitController::busyEnded() {
         stopKeeping();
         return;
     }
-    // The request waits for a busy state that still runs. One of the program's choices at a time: an
-    // error window on screen is answered before the close asks.
-    if (stillBusy() || ErrorWindows::instance().anyOpen())
+    // The request waits for a busy state that still runs, or for the answer of an error window that the
+    // step ended in.
+    if (stillBusy() || errorWindowStands())
         return;
     stopKeeping();
     // Acted on once. The question already on screen (asked for again as the busy state ended) answers it

@@ -29,7 +29,8 @@ public:
     ~ExitController() override;
 
     // Asks (or ends the program) as the setting says; a request made while the program is busy (a server
-    // exchange, a back-end operation) is kept and acted on once, when the busy state has ended.
+    // exchange, a back-end operation) or while an error window waits for its answer is kept and acted on
+    // once, when the busy state has ended and the window is answered.
     void requestExit() override;
     // Asks first (with ask) or ends the program at once.
     void startExit(bool ask);

@@ -277,21 +277,20 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"))->solution, QStringLiteral("[path] [Unknown]"));
 }
 
-// The reports of an operation the device did not finish name the moment it began, which its record keeps
-// as an ISO date and time: the message shows it as the program shows dates (the backups' and tracks'
-// lists), never in the record's own form; a value that is no date is shown as it stands.
-TEST(ErrorDataReaderTest, TheStartOfAnUnfinishedOperationReadsAsTheProgramShowsDates) {
+// The reports of an operation the device did not finish name the moment it began as its record gives it,
+// the time of day included: two restores of one day are told apart by it. Whatever the record holds is
+// shown as it stands, a date alone or a text that is no date alike.
+TEST(ErrorDataReaderTest, TheStartOfAnUnfinishedOperationIsShownAsItsRecordGivesIt) {
     ErrorDataReader reader;
     const struct {
         const char* code;
         const char* startDate;
-        const char* shown;
     } rows[] = {
-        {"CG2033", "2026-12-16T09:21:08", "2026-12-16"},
-        {"CG2034", "2026-12-16T09:21:08", "2026-12-16"},
-        {"CG2033", "2026-01-05", "2026-01-05"},
-        {"CG2033", "2026-12-16T23:59:59+05:00", "2026-12-16"},
-        {"CG2033", "last Tuesday", "last Tuesday"},
+        {"CG2033", "2026-12-16T09:21:08"},
+        {"CG2034", "2026-12-16T09:21:08"},
+        {"CG2033", "2026-12-16T23:59:59+05:00"},
+        {"CG2033", "2026-01-05"},
+        {"CG2033", "last Tuesday"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.code) + " " + row.startDate);
@@ -299,14 +298,15 @@ TEST(ErrorDataReaderTest, TheStartOfAnUnfinishedOperationReadsAsTheProgramShowsD
             lookUp(reader, QLatin1String(row.code),
                    {{"backupName", "Holiday"}, {"startDate", QLatin1String(row.startDate)}})
                 ->description;
-        EXPECT_TRUE(description.contains(QStringLiteral(" on %1 ").arg(QLatin1String(row.shown))))
+        EXPECT_TRUE(description.contains(QStringLiteral(" on %1 ").arg(QLatin1String(row.startDate))))
             << description.toStdString();
     }
     EXPECT_EQ(
         lookUp(reader, QStringLiteral("CG2033"),
                {{"backupName", "Holiday"}, {"startDate", "2026-12-16T09:21:08"}})
             ->description,
-        QStringLiteral("The restore of the backup \"Holiday\" on 2026-12-16 was not finished correctly."));
+        QStringLiteral(
+            "The restore of the backup \"Holiday\" on 2026-12-16T09:21:08 was not finished correctly."));
 }
 
 namespace {

@@ -32,6 +32,7 @@ class TestWindowManager : public ManagerDouble {
 public:
     QWidget window;
     WorkAreaDouble work;
+    ErrorWindows errorWindows;
     TestWindowManager() {
         window.resize(724, 587);
         window.show();
@@ -94,8 +95,8 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
         bool waitsForTheUser = false;
         whenShown(
             manager,
-            [&waitsForTheUser, press = pressing(c.button)](ErrorHandlerView* view) {
-                waitsForTheUser = ErrorWindows::instance().anyOpen();
+            [&waitsForTheUser, &manager, press = pressing(c.button)](ErrorHandlerView* view) {
+                waitsForTheUser = manager.errorWindows.anyOpen();
                 press(view);
             },
             &shown);
@@ -103,7 +104,7 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
                                     : handleException(createApplicationException(QLatin1String(c.code), true));
         EXPECT_TRUE(shown);
         EXPECT_TRUE(waitsForTheUser);
-        EXPECT_FALSE(ErrorWindows::instance().anyOpen());
+        EXPECT_FALSE(manager.errorWindows.anyOpen());
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(manager.allCalls(), c.calls);
         EXPECT_EQ(openDialog(manager), nullptr); // the dialog is gone with its handler

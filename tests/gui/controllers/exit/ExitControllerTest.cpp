@@ -1,7 +1,8 @@
 // The exit flow: with and without the question, with and without a connected device; "don't ask me
 // again" kept before the device is ejected; a failed ejection retried or given up with the program
 // still running; a refused ejection and a second close while a question is on screen; a flow held before
-// its next step while a close waits, and what settles it; one choice at a time beside an error window.
+// its next step while a close waits, and what settles it; one choice at a time beside an error window,
+// whichever came first.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,11 +10,14 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
+#include <functional>
 
 #include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/core/CriticalError.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
 #include "gui/views/common/ExitView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
@@ -34,6 +38,19 @@ public:
     bool removeDevice() override {
         askOnExitAtEjection << settings->user.askOnExit;
         return CommandManagerDouble::removeDevice();
+    }
+};
+
+// The error dialog as the real one is: an error window on screen until it answers. `whileShown` runs
+// while it is up.
+class ErrorWindowDouble : public ErrorDialogDouble {
+public:
+    std::function<void()> whileShown;
+    int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        const ErrorWindows::Open onScreen;
+        if (whileShown)
+            whileShown();
+        return ErrorDialogDouble::handleException(errorCode);
     }
 };
 
@@ -65,7 +82,8 @@ protected:
     EjectionCommands commands;
     ManagerDouble shell;
     WorkAreaDouble work;
-    ErrorDialogDouble dialog;
+    ErrorWindows errorWindows;
+    ErrorWindowDouble dialog;
     std::unique_ptr<ExitController> controller;
 };
 
@@ -293,6 +311,99 @@ TEST_F(ExitControllerTest, AKeptCloseAsksOnlyWhenNoOtherChoiceWaitsForTheUser) {
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(controller->isExitViewHidden());
     EXPECT_TRUE(work.calls.isEmpty());
+}
+
+// One of the program's choices at a time also when the error window came first: a close asked for while
+// it stands is kept until it is answered and asked then, before the retry's step when the answer is
+// Retry; without the question the program ends only then. The report under it is read before anything
+// else is asked.
+TEST_F(ExitControllerTest, ACloseAskedWhileAnErrorWindowStandsWaitsForItsAnswer) {
+    const struct {
+        const char* name;
+        bool ask;
+        int answer;
+    } rows[] = {
+        {"OK", true, ViewResultOk},
+        {"Cancel", true, ViewResultCancel},
+        {"Retry", true, ViewResultRetry},
+        {"OK, without the question", false, ViewResultOk},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        work.calls.clear();
+        settings.user.askOnExit = row.ask;
+        QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+        bool actedUnderTheWindow = true;
+        dialog.whileShown = [&] {
+            controller->requestExit();
+            QCoreApplication::sendPostedEvents();
+            actedUnderTheWindow = !controller->isExitViewHidden() || !quit.isEmpty() || exitRequested() ||
+                                  work.calls.contains(QStringLiteral("busy"));
+        };
+        dialog.answers = {row.answer};
+        const int choice = handleException(createApplicationException(QStringLiteral("CG2033"), false));
+        dialog.whileShown = nullptr;
+        EXPECT_FALSE(actedUnderTheWindow);
+        if (choice == ViewResultRetry) {
+            // The flow's retry is its next step: the question comes first, and its Cancel lets it go on.
+            bool asked = false;
+            QTimer::singleShot(0, controller.get(), [&] {
+                asked = exitView->isVisible();
+                click(exitView, "cancelButton");
+            });
+            EXPECT_FALSE(closeStopsFlow(progress, "the retry"));
+            EXPECT_TRUE(asked);
+        } else {
+            // The flow that showed it ends with the answer; the close is asked then.
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(exitView->isVisible(), row.ask);
+            EXPECT_EQ(quit.size(), row.ask ? 0 : 1);
+            if (row.ask)
+                click(exitView, "cancelButton");
+        }
+        EXPECT_TRUE(controller->isExitViewHidden());
+        // Given up, the flows go on; the program's end stops them.
+        EXPECT_EQ(progress.isExitWaiting(), !row.ask);
+        progress.setExitWaiting(false);
+        shell.calls.clear();
+        dialog.answers.clear();
+    }
+}
+
+// The exit's own removal failed and its error stands: a close asked for then is the same exit, which the
+// error's answer settles. Nothing is asked beside it or after it: Cancel leaves the program running, and
+// Retry ends it once the device is out.
+TEST_F(ExitControllerTest, ACloseAskedUnderTheRemovalsErrorAsksNothingMore) {
+    for (const int answer : {int(ViewResultCancel), int(ViewResultRetry)}) {
+        SCOPED_TRACE(answer == ViewResultRetry ? "Retry" : "Cancel");
+        SetUp();
+        connectDevice();
+        QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+        progress.outcomes = {{7, 1072}, {0, 1010}};
+        dialog.answers = {answer};
+        bool askedUnderTheWindow = true;
+        dialog.whileShown = [&] {
+            controller->requestExit();
+            QCoreApplication::sendPostedEvents();
+            askedUnderTheWindow = !controller->isExitViewHidden();
+        };
+        controller->startExit(true);
+        click(removeView, "okButton");
+        progress.finish();
+        dialog.whileShown = nullptr;
+        if (answer == ViewResultRetry)
+            progress.finish();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1072")});
+        EXPECT_FALSE(askedUnderTheWindow);
+        EXPECT_TRUE(controller->isExitViewHidden());
+        EXPECT_EQ(quit.size(), answer == ViewResultRetry ? 1 : 0);
+        EXPECT_EQ(commands.calls.count(QStringLiteral("removeDevice")), answer == ViewResultRetry ? 2 : 1);
+        commands.calls.clear();
+        progress.outcomes.clear();
+        dialog.shown.clear();
+    }
 }
 
 TEST(ExitControllerWithoutViewsTest, NothingCanEndTheProgram) {
