@@ -13,9 +13,9 @@
 #include <QJsonArray>
 #include <QProcessEnvironment>
 
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/PackageServerFixture.h"
-#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -23,14 +23,14 @@
 namespace ZorivanLorix {
 namespace {
 
-
 // The account server's restore answer naming the packages, in their order.
 QString restoreAnswer(const QList<ServedPackage>& packages) {
     QString elements;
     int index = 0;
     for (const ServedPackage& package : packages)
-        elements += package.element(QStringLiteral("installXML"))
-                        .replace(QStringLiteral("<name>"), QStringLiteral("<index>%1</index><name>").arg(++index));
+        elements +=
+            package.element(QStringLiteral("installXML"))
+                .replace(QStringLiteral("<name>"), QStringLiteral("<index>%1</index><name>").arg(++index));
     return QStringLiteral("<drfPackage><packages>%1</packages><installNotes>Keep the device connected."
                           "</installNotes><releaseNotes>Delivered state</releaseNotes></drfPackage>")
         .arg(elements);
@@ -50,7 +50,8 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
 }
 
 const QByteArray kDeliveredVersion =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand><platform>NX4</platform>"
+    "<?xml version=\"1.0\" "
+    "encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand><platform>NX4</platform>"
     "<version>7.0</version><id>HW-1</id><productid>UID-1</productid></software></config>\n";
 
 class DeviceRestoreJourney : public ::testing::Test {
@@ -182,6 +183,16 @@ protected:
         EXPECT_TRUE(card.isEmpty()) << card.keys().join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
     }
+    // The finish page's OK ejects the restored device and returns to the welcome page (the simulation
+    // keeps the ejected drives).
+    void okEjectsTheDevice(Program& program) {
+        const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
+        ASSERT_TRUE(click(program, places::resultLeftButton));
+        EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
+            << program.log().toStdString();
+        EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
+            << program.log().toStdString();
+    }
     QString askedRegistration() const {
         const QList<QJsonObject> asked = requestsOf(server, QStringLiteral("getDRFPackageForRegistration"));
         return asked.isEmpty() ? QString()
@@ -273,14 +284,7 @@ TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         EXPECT_EQ(formatted.contains("drive=\"E\""), !formatDisabled) << formatted.toStdString();
         EXPECT_EQ(formatted.contains("drive=\"F\""), !formatDisabled) << formatted.toStdString();
 
-        // OK ejects the device and returns to the welcome page.
-        const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
-        ASSERT_TRUE(click(program, places::resultLeftButton));
-        EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
-            << program.log().toStdString();
-        // The simulation keeps the ejected drives.
-        EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
-            << program.log().toStdString();
+        okEjectsTheDevice(program);
     }
 }
 
@@ -326,12 +330,7 @@ TEST_F(DeviceRestoreJourney, ACancelOnceTheDeviceIsBeingEmptiedEndsInAFinishedRe
     expectTheDeliveredDevice();
     // The page is the finish page: its OK ejects the restored device.
     QFile::remove(tree.path(QStringLiteral("sim/sim.xml.state")));
-    const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
-    ASSERT_TRUE(click(program, places::resultLeftButton));
-    EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
-        << program.log().toStdString();
-    EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
-        << program.log().toStdString();
+    okEjectsTheDevice(program);
 }
 
 } // namespace
