@@ -96,9 +96,9 @@ EntryLook lookOf(const struct stat& info) {
 using EntryLooks = std::vector<std::pair<std::string, EntryLook>>;
 
 // Whether the effective user may do `mode` (R_OK, W_OK, X_OK) with the name `name` of the folder `folder`
-// (the name itself, never what a last link leads to), as the kernel decides it.
-bool mayAccess(int folder, const char* name, int mode) {
-    return ::faccessat(folder, name, mode, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+// (the name itself, or with `throughLink` what a last link leads to), as the kernel decides it.
+bool mayAccess(int folder, const char* name, int mode, bool throughLink = false) {
+    return ::faccessat(folder, name, mode, AT_EACCESS | (throughLink ? 0 : AT_SYMLINK_NOFOLLOW)) == 0;
 }
 
 // A folder names are taken out of, as a clearing finds it.
@@ -107,16 +107,17 @@ struct Holder {
     bool namesGo = false; // names may be removed from it
 };
 
-// The folder `folder` (a descriptor, or AT_FDCWD with its path `name`) as a holder of names. A folder that
-// is itself being cleared gets its owner's write permission back first (`ownWriteGivenBack`); the folder
-// that holds the name a clearing was asked for is taken as it is.
+// The folder `folder` (a descriptor, or AT_FDCWD with its path `name`, reached through the links on the
+// way as a change of a name in it reaches it) as a holder of names. A folder that is itself being cleared
+// gets its owner's write permission back first (`ownWriteGivenBack`); the folder that holds the name a
+// clearing was asked for is taken as it is.
 Holder holderOf(int folder, const char* name, bool ownWriteGivenBack) {
     Holder holder;
     if (::fstatat(folder, name, &holder.info, 0) != 0)
         return holder;
     const bool writable =
-        mayAccess(folder, name, W_OK) || (ownWriteGivenBack && holder.info.st_uid == ::geteuid());
-    holder.namesGo = writable && mayAccess(folder, name, X_OK);
+        mayAccess(folder, name, W_OK, true) || (ownWriteGivenBack && holder.info.st_uid == ::geteuid());
+    holder.namesGo = writable && mayAccess(folder, name, X_OK, true);
     return holder;
 }
 

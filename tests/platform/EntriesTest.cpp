@@ -4,9 +4,12 @@
 #include "PlatformFixture.h"
 
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/harness/SwapFolderAtCheck.h"
@@ -218,6 +221,80 @@ TEST_F(EntriesTest, APathEndingInASeparatorNeverBecomesAFile) {
             EXPECT_TRUE(fs::is_regular_file(path("device/ZORIVAN/POI/a.poi")));
         }
     }
+}
+
+// What a look at an entry says this process may take away, as the kernel would let it: here as a user who
+// owns the device's folders but not every entry in them. A name in another user's folder stays, reached by
+// its folder's name or through a link to that folder; in a sticky folder only one's own goes; another
+// user's folder cannot be emptied, one's own read-only one can (its write permission is given back).
+TEST_F(EntriesTest, WhatThisProcessMayTakeAwayIsJudgedAsTheKernelWould) {
+    constexpr uid_t kRunner = 4242;
+    constexpr uid_t kOther = 4243;
+    const auto owned = [this](const std::string& relative, uid_t owner, unsigned mode) {
+        ASSERT_EQ(::lchown(path(relative).c_str(), owner, owner), 0);
+        if (!fs::is_symlink(fs::symlink_status(path(relative)))) {
+            ASSERT_EQ(::chmod(path(relative).c_str(), mode), 0);
+        }
+    };
+    writeFile("device/own/a.bin", "a");
+    writeFile("device/others/a.bin", "a");
+    fs::create_directory_symlink("others", path("device/LNK"));
+    writeFile("device/sticky/mine.bin", "m");
+    writeFile("device/sticky/theirs.bin", "t");
+    writeFile("device/own/theirs/inside.bin", "i");
+    writeFile("device/own/readonly/inside.bin", "i");
+    for (const auto& entry : fs::recursive_directory_iterator(path("device")))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kRunner, kRunner), 0);
+    ASSERT_EQ(::lchown(path("device").c_str(), kRunner, kRunner), 0);
+    owned("device/others", kOther, 0755);
+    owned("device/sticky", kOther, 01777);
+    owned("device/sticky/theirs.bin", kOther, 0644);
+    owned("device/own/theirs", kOther, 0755);
+    owned("device/own/readonly", kRunner, 0555);
+    const struct {
+        const char* name;
+        bool removable;
+    } rows[] = {
+        {"own/a.bin", true},       {"others/a.bin", false},      {"LNK/a.bin", false},
+        {"sticky/mine.bin", true}, {"sticky/theirs.bin", false}, {"own/theirs", false},
+        {"own/readonly", true},
+    };
+    // The test's folder is the administrator's: the other user passes through it to the device.
+    ASSERT_EQ(::chmod(path(".").c_str(), 0755), 0);
+    const std::string notes = path("device/own/notes.txt");
+    writeFile("device/own/notes.txt", "");
+    ASSERT_EQ(::lchown(notes.c_str(), kRunner, kRunner), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kRunner, kRunner, kRunner) != 0 ||
+            ::setresuid(kRunner, kRunner, kRunner) != 0)
+            ::_exit(3);
+        std::ofstream out(notes);
+        for (const auto& row : rows) {
+            EntryLook look;
+            out << row.name << " " << (lookAtEntry("E:\\" + std::string(row.name), look) && look.removable)
+                << "\n";
+        }
+        std::vector<std::pair<std::string, EntryLook>> below;
+        out << "below the read-only folder " << lookAtEntriesBelow("E:\\own\\readonly", below);
+        for (const auto& [name, look] : below)
+            out << " " << name << " " << look.removable;
+        out << "\n";
+        out.close();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string expected;
+    for (const auto& row : rows)
+        expected += std::string(row.name) + " " + (row.removable ? "1" : "0") + "\n";
+    expected += "below the read-only folder 1 inside.bin 1\n";
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), expected);
+    ASSERT_EQ(::chmod(path("device/own/readonly").c_str(), 0755), 0);
 }
 
 } // namespace
