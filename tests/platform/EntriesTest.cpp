@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 
 namespace ZorivanLorix {
@@ -261,39 +262,27 @@ TEST_F(EntriesTest, WhatThisProcessMayTakeAwayIsJudgedAsTheKernelWould) {
     };
     // The test's folder is the administrator's: the other user passes through it to the device.
     ASSERT_EQ(::chmod(path(".").c_str(), 0755), 0);
-    const std::string notes = path("device/own/notes.txt");
-    writeFile("device/own/notes.txt", "");
-    ASSERT_EQ(::lchown(notes.c_str(), kRunner, kRunner), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kRunner, kRunner, kRunner) != 0 ||
-            ::setresuid(kRunner, kRunner, kRunner) != 0)
-            ::_exit(3);
-        std::ofstream out(notes);
-        for (const auto& row : rows) {
-            EntryLook look;
-            out << row.name << " " << (lookAtEntry("E:\\" + std::string(row.name), look) && look.removable)
-                << "\n";
-        }
-        std::vector<std::pair<std::string, EntryLook>> below;
-        out << "below the read-only folder " << lookAtEntriesBelow("E:\\own\\readonly", below);
-        for (const auto& [name, look] : below)
-            out << " " << name << " " << look.removable;
-        out << "\n";
-        out.close();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::string written;
+    ASSERT_TRUE(harness::runAsAnotherUser(
+        kRunner,
+        [&](std::ostream& out) {
+            for (const auto& row : rows) {
+                EntryLook look;
+                out << row.name << " "
+                    << (lookAtEntry("E:\\" + std::string(row.name), look) && look.removable) << "\n";
+            }
+            std::vector<std::pair<std::string, EntryLook>> below;
+            out << "below the read-only folder " << lookAtEntriesBelow("E:\\own\\readonly", below);
+            for (const auto& [name, look] : below)
+                out << " " << name << " " << look.removable;
+            out << "\n";
+        },
+        written));
     std::string expected;
     for (const auto& row : rows)
         expected += std::string(row.name) + " " + (row.removable ? "1" : "0") + "\n";
     expected += "below the read-only folder 1 inside.bin 1\n";
-    std::ifstream in(notes);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), expected);
+    EXPECT_EQ(written, expected);
     ASSERT_EQ(::chmod(path("device/own/readonly").c_str(), 0755), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "cli/device/UpdatesXml.h"
 #include "cli/install/InstallPackageJob.h"
 #include "cli/install/UpdateDistributor.h"
+#include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 
 using namespace ZorivanLorix;
@@ -264,38 +265,28 @@ TEST_F(InstallPackageJobTest, WhatCannotBeClearedAtTheBesideNameRefusesTheInstal
         ASSERT_EQ(::lchown(root.c_str(), kRunner, kRunner), 0);
         row.plant();
         clearStatus();
-        const fs::path notes = root / "notes.txt";
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(kRunner, kRunner, kRunner) != 0 ||
-                ::setresuid(kRunner, kRunner, kRunner) != 0)
-                ::_exit(3);
-            // The space check alone counts none of it.
-            UpdateDistributor distributor;
-            std::vector<InstallUpdate*> updates;
-            InstallXml description;
-            if (description.load(fromUtf8(installDescription({update}))) != 0)
-                ::_exit(4);
-            for (InstallUpdate& listed : description.updates())
-                updates.push_back(&listed);
-            bool fits = false;
-            std::int64_t missing = 0, missingCard = 0, net = 0, netCard = 0;
-            distributor.setPaths(L"E:", L"");
-            distributor.distribute(updates, fits, missing, missingCard, net, netCard);
-            std::ofstream out(notes);
-            out << "unclearable " << distributor.unclearableNames.size() << "\n";
-            for (const CreditedCopy& copy : distributor.creditedCopies)
-                out << "credited " << (copy.beside ? "beside " : "") << copy.bytes << "\n";
-            out << "job " << runJob(record({package}, false)) << "\n";
-            out.close();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0);
-        const std::string noted = readFile(notes);
+        std::string noted;
+        ASSERT_TRUE(harness::runAsAnotherUser(
+            kRunner,
+            [&](std::ostream& out) {
+                // The space check alone counts none of it.
+                UpdateDistributor distributor;
+                std::vector<InstallUpdate*> updates;
+                InstallXml description;
+                if (description.load(fromUtf8(installDescription({update}))) != 0)
+                    return;
+                for (InstallUpdate& listed : description.updates())
+                    updates.push_back(&listed);
+                bool fits = false;
+                std::int64_t missing = 0, missingCard = 0, net = 0, netCard = 0;
+                distributor.setPaths(L"E:", L"");
+                distributor.distribute(updates, fits, missing, missingCard, net, netCard);
+                out << "unclearable " << distributor.unclearableNames.size() << "\n";
+                for (const CreditedCopy& copy : distributor.creditedCopies)
+                    out << "credited " << (copy.beside ? "beside " : "") << copy.bytes << "\n";
+                out << "job " << runJob(record({package}, false)) << "\n";
+            },
+            noted));
         EXPECT_EQ(noted.substr(0, noted.find("job")), "unclearable 1\ncredited 11\ncredited 25\n");
         EXPECT_NE(noted.find("job "), std::string::npos);
         EXPECT_EQ(noted.find("job 0"), std::string::npos);
