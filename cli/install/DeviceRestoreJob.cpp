@@ -5,14 +5,19 @@
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/MD5.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
@@ -40,6 +45,11 @@ const wchar_t* const kWriteProtected =
 const wchar_t* const kInvalidInstallFile = L"Install file is invalid! Contact customer support.";
 // The block a local package's digest is read in.
 const std::size_t kLocalPackageReadBytes = 1048576;
+
+std::function<void()>& localPackagesCheckedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
@@ -265,6 +275,9 @@ int DeviceRestoreJob::run() {
         if (checkLocalPackages() != 0) {
             return -1;
         }
+        if (localPackagesCheckedHook()) {
+            localPackagesCheckedHook()();
+        }
     } else {
         const int result = downloadPackages();
         if (result != 0) {
@@ -273,6 +286,11 @@ int DeviceRestoreJob::run() {
     }
     if (abortedWhilePreparing()) {
         return 0;
+    }
+    // The last look before the device changes: a package changed since its check is refused while the
+    // device is as it was.
+    if (checkLocalPackagesUnchanged() != 0) {
+        return -1;
     }
     if (emptyStorages() != 0) {
         return -1;
@@ -288,6 +306,9 @@ int DeviceRestoreJob::reinstall() {
     // (opening it and indexing its entries afresh for each would take time that grows with the square of
     // their number). The files may take what the check found on each formatted storage, less its margin.
     InstallRun run;
+    for (const OpenedPackage& package : m_openedPackages) {
+        run.archive.readThrough(package);
+    }
     run.room.set(m_storage.primaryPath, CheckedRoom::forFiles(availablePrimary()));
     if (!m_storage.cardPath.empty())
         run.room.set(m_storage.cardPath, CheckedRoom::forFiles(availableCard()));
@@ -341,51 +362,84 @@ int DeviceRestoreJob::checkBeforeDownload() {
 
 namespace {
 
-// The MD5 of the rest of an opened file, read through that opening; empty when a read fails.
-std::wstring digestOfOpened(File_platformIndependent& file) {
+// The MD5 of an opened package read whole through its opening; empty when a read fails.
+std::wstring digestOfOpened(const OpenedPackage& package) {
     setup2::MD5 digest;
     digest.init();
     std::vector<unsigned char> buffer(kLocalPackageReadBytes);
+    // Read from start to end: a larger read-ahead takes most of a package in one disk request.
+    ::posix_fadvise(package.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    off_t offset = 0;
     for (;;) {
-        std::int32_t count = 0;
-        const int result = file.read(buffer.data(), static_cast<std::int32_t>(buffer.size()), count);
-        if (count <= 0) {
-            return result == 1 ? fromUtf8(digest.hexDigest()) : std::wstring();
-        }
-        digest.update(buffer.data(), static_cast<std::uint32_t>(count));
+        const ssize_t got = ::pread(package.descriptor(), buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::wstring();
+        if (got == 0)
+            return fromUtf8(digest.hexDigest());
+        digest.update(buffer.data(), static_cast<std::uint32_t>(got));
+        offset += got;
     }
+}
+
+// Why an opened package is not the file the command describes; empty when it is.
+std::wstring problemOf(const OpenedPackage& package, const ContentDescription& content) {
+    if (package.size() != content.fileSize)
+        return L"of " + formatInt64(package.size()) + L" bytes, listed with " + formatInt64(content.fileSize);
+    if (content.md5.empty())
+        return std::wstring();
+    const std::wstring digest = digestOfOpened(package);
+    if (digest.empty())
+        return L"not readable";
+    if (digest != toUpperAscii(content.md5))
+        return L"of MD5 " + digest + L", listed with " + content.md5;
+    return std::wstring();
+}
+
+const wchar_t* const kPackageChanged = L"changed since it was opened for its check";
+
+// The failure of a local package that cannot be installed, logged with `problem` and reported naming it.
+void reportUnusableLocalPackage(const std::wstring& package, const std::wstring& problem) {
+    logLine(L"Local package that cannot be installed: " + package + L" (" + problem + L")");
+    StatusXml::instance().reportFailure({100, L"The local package cannot be used: " + package + L"!"},
+                                        exitCodeExtractArchiveFolderNotAccessible,
+                                        {{fileKey, package}, {fileNameKey, package}});
 }
 
 } // namespace
 
+void setLocalPackagesCheckedHook(std::function<void()> hook) {
+    localPackagesCheckedHook() = std::move(hook);
+}
+
 int DeviceRestoreJob::checkLocalPackages() {
+    m_openedPackages.clear();
+    m_openedPackages.reserve(m_packages.size());
     for (const InstallPackageEntry& package : m_packages) {
         const ContentDescription& content = package.content;
-        // The user's own file on the PC, opened as the installation opens it, and read once.
-        File_platformIndependent file(content.url, false);
-        std::wstring problem;
-        if (!file.openForRead()) {
-            problem = L"missing, not a regular file or not readable";
-        } else if (file.openedSize() != content.fileSize) {
-            problem = L"of " + formatInt64(file.openedSize()) + L" bytes, listed with " +
-                      formatInt64(content.fileSize);
-        } else if (!content.md5.empty()) {
-            const std::wstring digest = digestOfOpened(file);
-            if (digest.empty()) {
-                problem = L"not readable";
-            } else if (digest != toUpperAscii(content.md5)) {
-                problem = L"of MD5 " + digest + L", listed with " + content.md5;
-            }
+        // The user's own file on the PC, opened as the installation opens it, read once here and then by
+        // the installation through this same opening.
+        OpenedPackage file(nativePath(content.url));
+        std::wstring problem =
+            !file.open() ? L"missing, not a regular file or not readable" : problemOf(file, content);
+        if (problem.empty() && !file.unchanged())
+            problem = kPackageChanged;
+        if (!problem.empty()) {
+            reportUnusableLocalPackage(content.url, problem);
+            return -1;
         }
-        file.release();
-        if (problem.empty()) {
-            continue;
+        m_openedPackages.push_back(std::move(file));
+    }
+    return 0;
+}
+
+int DeviceRestoreJob::checkLocalPackagesUnchanged() {
+    for (std::size_t i = 0; i < m_openedPackages.size(); ++i) {
+        if (!m_openedPackages[i].unchanged()) {
+            reportUnusableLocalPackage(m_packages[i].content.url, kPackageChanged);
+            return -1;
         }
-        logLine(L"Local package that cannot be installed: " + content.url + L" (" + problem + L")");
-        StatusXml::instance().reportFailure({100, L"The local package cannot be used: " + content.url + L"!"},
-                                            exitCodeExtractArchiveFolderNotAccessible,
-                                            {{fileKey, content.url}, {fileNameKey, content.url}});
-        return -1;
     }
     return 0;
 }
@@ -427,6 +481,11 @@ int DeviceRestoreJob::finishRestore(InstallRun& run) {
         [this] { deleteDownloads(); }, LateAbort::RanOn);
     if (ended) {
         return *ended;
+    }
+    // The packages were read through the openings their check read. One changed since (its bytes
+    // rewritten, or another file under its name) is no package the device can be said to hold.
+    if (checkLocalPackagesUnchanged() != 0) {
+        return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;

@@ -12,8 +12,13 @@
 // pending-action file stays on the device until the packages are in and, when asked, checked (a cancel
 // cuts that check short), so that a restore failed, cut short or killed after the format is reported at
 // the next start.
+//
+// A local package is opened once: its check and the installation read the same opening. One changed
+// since its check (another file under its name, its bytes rewritten) is refused when that is seen before
+// the format, and fails the restore when it is seen once the packages are installed.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/PackageArchive.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
@@ -80,9 +86,12 @@ private:
     int checkBeforeDownload();
     // The local packages (LocalInstall) are the files the command describes: each there, a regular file
     // this run can read, of its listed size and, where the command gives one, of its MD5. Checked before
-    // the device is emptied for an installation that could not end; -1 after the report naming the first
-    // that is not.
+    // the device is emptied for an installation that could not end, each through the opening the
+    // installation then reads (m_openedPackages); -1 after the report naming the first that is not.
     int checkLocalPackages();
+    // The local packages are still the files their check read; -1 after the report naming the first that
+    // is not.
+    int checkLocalPackagesUnchanged();
     // The start of the report that the updates do not fit: the status, its number, the exit code of
     // the missing amounts and the storages' names.
     void beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary, std::int64_t missingCard,
@@ -103,6 +112,9 @@ private:
     std::vector<InstallPackageEntry> m_packages;
     std::vector<InstallUpdate*> m_updates;
     std::vector<std::wstring> m_downloadedFiles;
+    // The local packages as their check opened them, one for each of m_packages in its order, held for the
+    // installation.
+    std::vector<OpenedPackage> m_openedPackages;
     std::int64_t m_neededPrimary = 0;
     std::int64_t m_neededCard = 0;
     ValidatedFileList m_validatedFiles;
@@ -111,6 +123,10 @@ private:
     std::wstring m_proxyUser;
     std::wstring m_proxyPassword;
 };
+
+// For tests: runs once the local packages of a restore are checked, before anything else of the run, so
+// that a test can change one between its check and its installation. An empty function removes it.
+void setLocalPackagesCheckedHook(std::function<void()> hook);
 
 // True when the first package's index, read as an integer, is below the second's.
 bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntry& second);

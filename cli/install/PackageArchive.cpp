@@ -1,6 +1,11 @@
+// The package archive a run holds open, and the package files a run reads through their one opening.
+
 #include "cli/install/PackageArchive.h"
 
+#include <unistd.h>
+
 #include "cli/install/ZipFileReader.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -13,6 +18,35 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 } // namespace
+
+OpenedPackage::~OpenedPackage() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+OpenedPackage::OpenedPackage(OpenedPackage&& other) noexcept
+    : m_native(std::move(other.m_native)), m_fd(std::exchange(other.m_fd, -1)), m_opened(other.m_opened) {}
+
+bool OpenedPackage::open() {
+    if (m_fd >= 0 || m_native.empty())
+        return m_fd >= 0;
+    const platform::OutsideFile file = platform::openOutsideFile(m_native, platform::OpenUse::Read);
+    if (!file.ok())
+        return false;
+    if (::fstat(file.fd, &m_opened) != 0) {
+        ::close(file.fd);
+        return false;
+    }
+    m_fd = file.fd;
+    return true;
+}
+
+bool OpenedPackage::unchanged() const {
+    struct stat now {};
+    struct stat named {};
+    return m_fd >= 0 && ::fstat(m_fd, &now) == 0 && sameFile(now, m_opened) &&
+           ::stat(m_native.c_str(), &named) == 0 && sameFile(named, m_opened);
+}
 
 PackageArchive::~PackageArchive() {
     close();
@@ -30,18 +64,34 @@ void PackageArchive::close() {
     m_checkedNativeFolder.clear();
 }
 
+void PackageArchive::readThrough(const OpenedPackage& package) {
+    if (m_zip && m_path == package.path())
+        close();
+    m_readThrough.push_back(&package);
+}
+
+const OpenedPackage* PackageArchive::openedAt(const std::string& native) const {
+    for (const OpenedPackage* package : m_readThrough)
+        if (package->path() == native)
+            return package;
+    return nullptr;
+}
+
 unzFile PackageArchive::open(const std::string& native, const struct stat& seen) {
-    if (m_zip && m_identityKnown && m_path == native && sameFile(seen, m_identity))
+    const OpenedPackage* opened = openedAt(native);
+    // A package read through its opening is that file whatever its name names now.
+    if (m_zip && m_path == native && (opened || (m_identityKnown && sameFile(seen, m_identity))))
         return m_zip;
     close();
-    struct stat opened {};
-    unzFile zip = openZipForReading(native, &opened);
+    struct stat identity {};
+    unzFile zip =
+        opened ? openZipThrough(opened->descriptor(), native) : openZipForReading(native, &identity);
     if (!zip)
         return nullptr;
     m_zip = zip;
     m_path = native;
-    m_identityKnown = true;
-    m_identity = opened;
+    m_identityKnown = !opened;
+    m_identity = identity;
     return zip;
 }
 

@@ -5,15 +5,51 @@
 // count, so within a run (InstallRun.h) the archive read last stays open with an index built once. It is
 // used again only while the file is the same one (path, inode, size and times unchanged). An extraction
 // outside a run holds one of its own for the call.
+//
+// A package the run has checked before (a local package of a device restore, OpenedPackage) is read
+// through the opening its check read, never opened again by name.
 
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include <minizip/unzip.h>
 
 #include "cli/install/ArchiveEntryIndex.h"
 
 namespace ZorivanLorix {
+
+// A package file opened once for reading: checked through this opening, then read by the installation
+// through it (PackageArchive::readThrough), so that what is installed is the file that was checked. The
+// look taken at the open (device, inode, size and times) tells a file changed since.
+class OpenedPackage {
+public:
+    explicit OpenedPackage(std::string native) : m_native(std::move(native)) {}
+    ~OpenedPackage();
+    OpenedPackage(OpenedPackage&& other) noexcept;
+    OpenedPackage& operator=(OpenedPackage&&) = delete;
+    OpenedPackage(const OpenedPackage&) = delete;
+    OpenedPackage& operator=(const OpenedPackage&) = delete;
+
+    // Opens the file at the native path for reading as every file from outside is opened (a FIFO or a
+    // device under the name refused at once, a regular file only); false when it cannot be.
+    bool open();
+    const std::string& path() const { return m_native; }
+    int descriptor() const { return m_fd; }
+    // Its size at the open.
+    std::int64_t size() const { return static_cast<std::int64_t>(m_opened.st_size); }
+    // Whether the opened file is still as the open found it (nothing written to it, no change of size or
+    // times) and its path still names it: a file renamed over the name, or the bytes rewritten in place,
+    // is a change.
+    bool unchanged() const;
+
+private:
+    std::string m_native;
+    int m_fd = -1;
+    struct stat m_opened {};
+};
 
 class PackageArchive {
 public:
@@ -28,6 +64,9 @@ public:
     unzFile open(const std::string& native, const struct stat& seen);
     // Lets go of the archive and of the destination folder found usable: the next use starts afresh.
     void close();
+    // The archive at `package`'s path is read through its opening from now on, whatever the name names;
+    // `package` must outlive this archive.
+    void readThrough(const OpenedPackage& package);
 
     unzFile zip() const { return m_zip; }
     ArchiveEntryIndex& index() { return m_index; }
@@ -41,6 +80,9 @@ public:
     void forgetCheckedFolder() { m_checkedNativeFolder.clear(); }
 
 private:
+    const OpenedPackage* openedAt(const std::string& native) const;
+
+    std::vector<const OpenedPackage*> m_readThrough;
     std::string m_path;
     bool m_identityKnown = false;
     struct stat m_identity {};

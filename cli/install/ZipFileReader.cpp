@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -82,21 +83,36 @@ Window* windowAt(ArchiveStream& stream, std::uint64_t offset) {
     return oldest;
 }
 
+// How the reader's open function comes by the file: the path minizip hands it, opened afresh, or a copy
+// of a descriptor the caller keeps open; the look at the opened file goes to `opened` when given.
+struct OpenRequest {
+    int descriptor = -1;
+    struct stat* opened = nullptr;
+};
+
+// The descriptor the request names: a copy of the caller's, or the path opened as every file from outside
+// is opened; -1 when there is none.
+int descriptorFor(const OpenRequest& request, const char* path) {
+    if (request.descriptor >= 0)
+        return ::fcntl(request.descriptor, F_DUPFD_CLOEXEC, 0);
+    const platform::OutsideFile file = platform::openOutsideFile(path, platform::OpenUse::Read);
+    return file.ok() ? file.fd : -1;
+}
+
 voidpf ZCALLBACK openArchive(voidpf opaque, const void* path, int mode) {
-    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+    if (!opaque || !path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
         return nullptr;
-    const platform::OutsideFile file =
-        platform::openOutsideFile(static_cast<const char*>(path), platform::OpenUse::Read);
-    if (!file.ok())
+    const OpenRequest& request = *static_cast<const OpenRequest*>(opaque);
+    const int fd = descriptorFor(request, static_cast<const char*>(path));
+    if (fd < 0)
         return nullptr;
-    const int fd = file.fd;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return nullptr;
     }
-    if (opaque)
-        *static_cast<struct stat*>(opaque) = info;
+    if (request.opened)
+        *request.opened = info;
     auto* stream = new (std::nothrow) ArchiveStream;
     if (!stream) {
         ::close(fd);
@@ -192,13 +208,10 @@ void setZipReaderStandIn(const zlib_filefunc64_def* standIn) {
     g_readerStandIn = standIn;
 }
 
-unzFile openZipForReading(const std::string& nativePath, struct stat* opened) {
-    if (g_readerStandIn) {
-        if (opened && ::stat(nativePath.c_str(), opened) != 0)
-            *opened = {};
-        zlib_filefunc64_def standIn = *g_readerStandIn;
-        return unzOpen2_64(nativePath.c_str(), &standIn);
-    }
+namespace {
+
+// The archive opened with this reader as the request says; null when it cannot be opened or is no archive.
+unzFile openWithReader(const std::string& nativePath, OpenRequest request) {
     zlib_filefunc64_def table;
     table.zopen64_file = openArchive;
     table.zread_file = readArchive;
@@ -207,8 +220,25 @@ unzFile openZipForReading(const std::string& nativePath, struct stat* opened) {
     table.zseek64_file = seekArchive;
     table.zclose_file = closeArchive;
     table.zerror_file = archiveError;
-    table.opaque = opened;
+    // Only the open function reads the request, while unzOpen2_64 runs.
+    table.opaque = &request;
     return unzOpen2_64(nativePath.c_str(), &table);
+}
+
+} // namespace
+
+unzFile openZipForReading(const std::string& nativePath, struct stat* opened) {
+    if (g_readerStandIn) {
+        if (opened && ::stat(nativePath.c_str(), opened) != 0)
+            *opened = {};
+        zlib_filefunc64_def standIn = *g_readerStandIn;
+        return unzOpen2_64(nativePath.c_str(), &standIn);
+    }
+    return openWithReader(nativePath, {-1, opened});
+}
+
+unzFile openZipThrough(int descriptor, const std::string& nativePath) {
+    return descriptor < 0 ? nullptr : openWithReader(nativePath, {descriptor, nullptr});
 }
 
 } // namespace ZorivanLorix

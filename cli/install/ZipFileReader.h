@@ -18,8 +18,14 @@ namespace ZorivanLorix {
 // `opened`, when given, receives the look at the opened file.
 unzFile openZipForReading(const std::string& nativePath, struct stat* opened = nullptr);
 
+// The archive read through `descriptor`, an open regular file that the caller keeps (the archive reads
+// through a copy of it, closed with the archive), never through a name: what is read is that very file,
+// whatever its name names meanwhile. `nativePath` only names it. Null when it is no archive.
+unzFile openZipThrough(int descriptor, const std::string& nativePath);
+
 // Tests put a reader of their own in place of this one (a table whose open function gets the native
-// path); nullptr restores it. Archives opened before keep the reader they were opened with.
+// path); nullptr restores it. Archives opened before keep the reader they were opened with, and one read
+// through a descriptor always has this one.
 void setZipReaderStandIn(const zlib_filefunc64_def* standIn);
 
 } // namespace ZorivanLorix

@@ -2,7 +2,7 @@
 // Runs of the real LorixCLI cancelled while they empty a folder of the device: the user's Cancel (the
 // GUI's abort request), the system's end of the session (SIGTERM) or a kill, brought after a given number of
 // removals below that folder (tests/support/stopping_removals.cpp), so that it lands at the same
-// moment of the work on every machine.
+// moment of the work on every machine. Another program's change can land there the same way.
 
 #include <csignal>
 #include <cstdlib>
@@ -37,20 +37,22 @@ struct Cancel {
     int afterRemovals = 1; // the cancel comes right after this removal below it
 };
 
-// Runs the document in file mode, cancelled as `cancel` says.
-inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const harness::BackendRun& run,
-                                           const std::string& commandXml, const Cancel& cancel) {
+// Runs the document in file mode with the module loaded: right after `afterRemovals` removals below the
+// folder `below`, it does what the variables of `landing` say (tests/support/stopping_removals.cpp).
+inline harness::ProcessResult runLandingAtRemoval(const harness::TempTree& tree,
+                                                  const harness::BackendRun& run,
+                                                  const std::string& commandXml, const std::string& below,
+                                                  int afterRemovals,
+                                                  const std::map<std::string, std::string>& landing) {
     const std::string commands = tree.writeFile("commands.xml", commandXml);
     const std::optional<std::string> log =
         run.logPath().empty() ? std::nullopt : std::optional<std::string>(run.logPath());
     std::map<std::string, std::string> environment = run.environment();
     environment["LD_PRELOAD"] = LORIX_STOPPING_REMOVALS;
-    environment["LORIX_STOP_BELOW"] = std::filesystem::canonical(cancel.below).string();
-    environment["LORIX_STOP_AFTER_REMOVALS"] = std::to_string(cancel.afterRemovals);
-    if (cancel.by == CancelBy::AbortRequest)
-        environment["LORIX_STOP_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
-    else
-        environment["LORIX_STOP_SIGNAL"] = std::to_string(cancel.by == CancelBy::Kill ? SIGKILL : SIGTERM);
+    environment["LORIX_STOP_BELOW"] = std::filesystem::canonical(below).string();
+    environment["LORIX_STOP_AFTER_REMOVALS"] = std::to_string(afterRemovals);
+    for (const auto& [name, value] : landing)
+        environment[name] = value;
     // A sanitizer's run time wants to come first among the libraries; the module comes before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     environment["ASAN_OPTIONS"] =
@@ -58,6 +60,17 @@ inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const 
     return harness::runProgram(harness::lorixCliPath(),
                                {harness::encodeArgument(commands, run.userTempRoot(), run.backupRoot(), log)},
                                environment);
+}
+
+// Runs the document in file mode, cancelled as `cancel` says.
+inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const harness::BackendRun& run,
+                                           const std::string& commandXml, const Cancel& cancel) {
+    std::map<std::string, std::string> landing;
+    if (cancel.by == CancelBy::AbortRequest)
+        landing["LORIX_STOP_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
+    else
+        landing["LORIX_STOP_SIGNAL"] = std::to_string(cancel.by == CancelBy::Kill ? SIGKILL : SIGTERM);
+    return runLandingAtRemoval(tree, run, commandXml, cancel.below, cancel.afterRemovals, landing);
 }
 
 } // namespace cancelledrun

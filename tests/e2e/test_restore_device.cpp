@@ -207,5 +207,44 @@ TEST_F(RestoreDeviceRunTest, ARestoreWhoseLocalPackageIsGoneLeavesTheDeviceAsItW
     EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
 }
 
+// A local package that another program replaces once the restore has checked it (another file of the
+// same size renamed over it while the device is emptied) is never reported installed, with or without the
+// check of the installed files: the restore installs the package it checked, ends with the failure of a
+// package that fails its check, naming it, and its record stays on the device for the next start.
+TEST_F(RestoreDeviceRunTest, ALocalPackageReplacedAfterItsCheckIsNeverReportedInstalled) {
+    for (const bool checkHashFile : {true, false}) {
+        SCOPED_TRACE(checkHashFile ? "files checked" : "no check");
+        tree.writeFile("card/Music/song.mp3", "song");
+        const std::string contents = localContent();
+        const std::string package = tree.path("packages/Base.zip");
+        const std::string other = tree.path("other.zip");
+        ASSERT_TRUE(packagetest::writeZip(
+            other, {{"ZORIVAN/version.xml", "<config><software><version>6</version></software></config>"},
+                    {"ZORIVAN/App/app.bin", std::string(5000, 'b')}}));
+        ASSERT_EQ(fs::file_size(other), fs::file_size(package));
+
+        // The card's first removal is the look whether it takes writes, its second the emptying's, after
+        // the check.
+        const ProcessResult result =
+            runLandingAtRemoval(tree, run, command("RESTORE_DEVICE", checkHashFile, contents), card, 2,
+                                {{"LORIX_STOP_RENAME_FROM", other}, {"LORIX_STOP_RENAME_TO", package}});
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 255);
+        const XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1235");
+        EXPECT_EQ(status.text("FILE"), package);
+        EXPECT_TRUE(logged("Local package that cannot be installed: " + package +
+                           " (changed since it was opened for its check)"));
+        EXPECT_FALSE(fs::exists(tree.path("other.zip")));
+        EXPECT_FALSE(fs::exists(card + "/Music"));
+        EXPECT_EQ(readFile(device + "/ZORIVAN/App/app.bin"), std::string(5000, 'a'));
+        EXPECT_EQ(readFile(device + "/ZORIVAN/version.xml"),
+                  "<config><software><version>1</version></software></config>");
+        EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+        fs::remove(device + "/lorix-action.xml");
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

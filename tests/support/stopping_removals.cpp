@@ -3,8 +3,10 @@
 // folder LORIX_STOP_BELOW (a canonical path) and then stops the run there: it writes the GUI's abort request
 // to LORIX_STOP_ABORT_FILE (the user's Cancel), and sends the process LORIX_STOP_SIGNAL (a signal number:
 // SIGTERM, the system's end of the session; SIGSTOP, a halt after which a test finds the device exactly as
-// a back end killed at that moment leaves it). The stop lands at that moment of the emptying whatever the
-// machine's speed. Other programs, and removals elsewhere, go on as ever.
+// a back end killed at that moment leaves it). Instead of a stop, or besides it, another program's change
+// can land there: the file LORIX_STOP_RENAME_FROM renamed over LORIX_STOP_RENAME_TO. Whatever comes lands at
+// that moment of the emptying whatever the machine's speed. Other programs, and removals elsewhere, go on
+// as ever.
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -63,6 +65,10 @@ void removed() {
     const char* limit = std::getenv("LORIX_STOP_AFTER_REMOVALS");
     if (!limit || ++g_removals != std::atol(limit))
         return;
+    const char* renamedFrom = std::getenv("LORIX_STOP_RENAME_FROM");
+    const char* renamedTo = std::getenv("LORIX_STOP_RENAME_TO");
+    if (renamedFrom && renamedTo)
+        ::rename(renamedFrom, renamedTo);
     if (const char* abortFile = std::getenv("LORIX_STOP_ABORT_FILE"))
         requestAbort(abortFile);
     if (const char* number = std::getenv("LORIX_STOP_SIGNAL"))

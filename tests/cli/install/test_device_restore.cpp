@@ -4,6 +4,8 @@
 
 #include "test_device_restore_support.h"
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 
 #include "cli/core/Utf8Text.h"
@@ -350,6 +352,93 @@ TEST_F(DeviceRestoreTest, ALocalPackageThatIsNotTheDescribedFileRefusesTheRestor
         EXPECT_EQ(labelOf('E'), "ELABEL");
         EXPECT_FALSE(fs::exists(root / "sim.xml.format"));
         EXPECT_FALSE(deviceChangeUnfinished());
+    }
+}
+
+// A local package that another program changes once its check has read it, at the same size (another
+// file renamed over its name, or its bytes rewritten in place), is never reported installed, with or
+// without the check of the installed files; the failure is that of a package that fails its check, naming
+// it. Changed before the device is emptied, it refuses the restore with the device as it was. Changed
+// after, the restore has installed what the check read, and the run's record stays on the device for the
+// next start.
+TEST_F(DeviceRestoreTest, ALocalPackageChangedAfterItsCheckIsNeverReportedInstalled) {
+    enum class How { RenamedOver, RewrittenInPlace };
+    for (const bool beforeTheDeviceChanges : {true, false}) {
+        for (const How how : {How::RenamedOver, How::RewrittenInPlace}) {
+            for (const bool checkHashFile : {false, true}) {
+                SCOPED_TRACE(std::string(beforeTheDeviceChanges ? "before the emptying, " : "after it, ") +
+                             (how == How::RenamedOver ? "renamed over" : "rewritten in place") +
+                             (checkHashFile ? ", files checked" : ", no check"));
+                for (const fs::path& storage : {device, card}) {
+                    fs::remove_all(storage);
+                    fs::create_directories(storage);
+                }
+                fs::remove_all(root / "packages");
+                deviceSimulation("8000000000", "8000000000");
+                writeFile(device / "junk" / "old.map", "old");
+                writeFile(device / "lorix-action.xml", kPending);
+                const std::vector<InstallPackageEntry> packages = deliveredPackages();
+                const fs::path maps = root / "packages" / "maps.zip";
+                // The other program's package: the same entry, other bytes, the same size.
+                const fs::path other = root / "other.zip";
+                ASSERT_TRUE(writeZip(other, {{"europe.map", "EUROPE"}}));
+                ASSERT_EQ(fs::file_size(other), fs::file_size(maps));
+                // An older package than anything written now, so that a rewrite shows in its times.
+                fs::last_write_time(maps, fs::last_write_time(maps) - std::chrono::hours(24));
+                bool changed = false;
+                const auto change = [&] {
+                    changed = true;
+                    if (how == How::RenamedOver) {
+                        fs::rename(other, maps);
+                        return;
+                    }
+                    std::fstream out(maps, std::ios::in | std::ios::out | std::ios::binary);
+                    out << readFile(other);
+                };
+                // After the emptying: at the first change on the device once the packages are checked.
+                bool checked = false;
+                setLocalPackagesCheckedHook([&] {
+                    checked = true;
+                    if (beforeTheDeviceChanges)
+                        change();
+                });
+                platform::setEntryCheckedHook([&](platform::EntryChange, const std::string& native) {
+                    const bool onDevice = native.rfind(device.string() + "/", 0) == 0 ||
+                                          native.rfind(card.string() + "/", 0) == 0;
+                    if (checked && onDevice && !changed)
+                        change();
+                });
+                const auto deviceBefore = contentsOf(device);
+                const auto cardBefore = contentsOf(card);
+                resetDeviceChange();
+                clearStatus();
+                CommandRecord command = restoreRecord(packages);
+                command.checkHashFile = checkHashFile;
+                const int result = restore(command);
+                setLocalPackagesCheckedHook(nullptr);
+                platform::setEntryCheckedHook(nullptr);
+                ASSERT_TRUE(changed);
+                EXPECT_EQ(result, -1);
+                ReportedStatus status = lastStatus();
+                EXPECT_EQ(status.stat, 7);
+                EXPECT_EQ(status.exitCode(), "1235");
+                EXPECT_EQ(status.values["FILE"], maps.string());
+                EXPECT_EQ(readFile(device / "lorix-action.xml"), kPending);
+                if (beforeTheDeviceChanges) {
+                    EXPECT_EQ(contentsOf(device), deviceBefore);
+                    EXPECT_EQ(contentsOf(card), cardBefore);
+                    EXPECT_FALSE(deviceChangeUnfinished());
+                    continue;
+                }
+                EXPECT_FALSE(fs::exists(device / "junk"));
+                EXPECT_EQ(readFile(device / "ZORIVAN" / "App" / "app.bin"), "app");
+                // Read through the opening its check read: the bytes checked, whatever the name holds now.
+                if (how == How::RenamedOver) {
+                    EXPECT_EQ(readFile(card / "ZORIVAN" / "MAP" / "europe.map"), "europe");
+                }
+                EXPECT_TRUE(deviceChangeUnfinished());
+            }
+        }
     }
 }
 
