@@ -1,5 +1,6 @@
 // Makes, renames and removes entries below a root (Platform.h, "Entries below a root") in the folder that
-// holds each, reached from the root by descriptor (FolderWalk.h); outside every root, by the path.
+// holds each, reached from the root by descriptor (FolderWalk.h); outside every root, by the path. Here too
+// is the one rule of what a clearing takes and goes into, never another mount (detail::clearingOf).
 
 #include "platform/Platform.h"
 
