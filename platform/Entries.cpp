@@ -1,5 +1,6 @@
 // Makes, renames and removes entries below a root (Platform.h, "Entries below a root") in the folder that
-// holds each, reached from the root by descriptor (FolderWalk.h); outside every root, by the path.
+// holds each, reached from the root by descriptor (FolderWalk.h); outside every root, by the path. Here too
+// is the one rule of what a clearing takes and goes into, never another mount (detail::clearingOf).
 
 #include "platform/Platform.h"
 
@@ -7,12 +8,14 @@
 #include "platform/FolderWalk.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -62,18 +65,131 @@ void addOwnerWrite(int folder, const char* name, const struct stat& own) {
         ::fchmodat(folder, name, (own.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
+// What statx found, as stat tells it.
+void statOf(const struct statx& found, struct stat& info) {
+    info = {};
+    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    info.st_ino = found.stx_ino;
+    info.st_mode = found.stx_mode;
+    info.st_nlink = found.stx_nlink;
+    info.st_uid = found.stx_uid;
+    info.st_gid = found.stx_gid;
+    info.st_rdev = makedev(found.stx_rdev_major, found.stx_rdev_minor);
+    info.st_size = static_cast<off_t>(found.stx_size);
+    info.st_blksize = static_cast<blksize_t>(found.stx_blksize);
+    info.st_blocks = static_cast<blkcnt_t>(found.stx_blocks);
+    info.st_atim = {found.stx_atime.tv_sec, found.stx_atime.tv_nsec};
+    info.st_mtim = {found.stx_mtime.tv_sec, found.stx_mtime.tv_nsec};
+    info.st_ctim = {found.stx_ctime.tv_sec, found.stx_ctime.tv_nsec};
+}
+
+// The mount the open descriptor lies in, as /proc tells it; 0 when it cannot be told.
+std::uint64_t mountIdOf(int fd) {
+    char file[48];
+    std::snprintf(file, sizeof file, "/proc/self/fdinfo/%d", fd);
+    std::FILE* info = std::fopen(file, "re");
+    if (!info)
+        return 0;
+    unsigned long long id = 0;
+    char line[128];
+    while (std::fgets(line, sizeof line, info) && std::sscanf(line, "mnt_id: %llu", &id) != 1) {
+    }
+    std::fclose(info);
+    return id;
+}
+
+// Whether the open entry `fd`, the entry `name` of `folder`, is the root of a mount: as statx tells it,
+// or, where it does not (before Linux 5.8), by the mount and the file system of the folder that holds it.
+bool isMountRoot(int fd, int folder, const char* name) {
+    struct statx found {};
+    if (::statx(fd, "", AT_EMPTY_PATH, 0, &found) == 0 &&
+        (found.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    const int holder = ::openat(folder, detail::holderPathOf(name).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat own {};
+    struct stat held {};
+    const bool elsewhere = holder >= 0 && ::fstat(fd, &own) == 0 && ::fstat(holder, &held) == 0 &&
+                           (own.st_dev != held.st_dev || mountIdOf(fd) != mountIdOf(holder));
+    if (holder >= 0)
+        ::close(holder);
+    return elsewhere;
+}
+
+} // namespace
+
+bool detail::lookAtName(int folder, const char* name, NameLook& look, bool throughLink) {
+    const int follow = throughLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct statx found {};
+    look = NameLook();
+    if (::statx(folder, name, follow | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &found) == 0) {
+        statOf(found, look.info);
+        if ((found.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+            look.mountRoot = (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+            return true;
+        }
+    } else if ((errno != ENOSYS && errno != EPERM) || ::fstatat(folder, name, &look.info, follow) != 0) {
+        return false;
+    }
+    const int fd = ::openat(folder, name, O_PATH | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW));
+    look.mountRoot = fd >= 0 && isMountRoot(fd, folder, name);
+    if (fd >= 0)
+        ::close(fd);
+    return true;
+}
+
+detail::Clearing detail::clearingOf(const NameLook& look) {
+    if (look.mountRoot)
+        return Clearing::Leave;
+    return S_ISDIR(look.info.st_mode) ? Clearing::Descend : Clearing::Unlink;
+}
+
+std::string detail::holderPathOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+int detail::openFolderBelow(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (isMountRoot(fd, folder, name)) {
+        ::close(fd);
+        errno = EBUSY;
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// Takes the entry `name` of `folder`, found as `look`, away as the clearings do: read-only entries too, a
+// folder with all it holds, a link as a link, a mount never.
+bool takeAway(int folder, const char* name, const detail::NameLook& look) {
+    switch (detail::clearingOf(look)) {
+    case detail::Clearing::Leave:
+        errno = EBUSY;
+        return false;
+    case detail::Clearing::Descend: {
+        addOwnerWrite(folder, name, look.info);
+        const int child = detail::openFolderBelow(folder, name);
+        return child >= 0 && detail::emptyFolderAt(child) && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+    }
+    case detail::Clearing::Unlink:
+        break;
+    }
+    addOwnerWrite(folder, name, look.info);
+    return ::unlinkat(folder, name, 0) == 0;
+}
+
 } // namespace
 
 bool detail::removeEntryAt(int folder, const std::string& name) {
-    struct stat own {};
-    if (::fstatat(folder, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+    NameLook look;
+    if (!lookAtName(folder, name.c_str(), look))
         return errno == ENOENT;
-    addOwnerWrite(folder, name.c_str(), own);
-    if (S_ISDIR(own.st_mode)) {
-        const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        return child >= 0 && emptyFolderAt(child) && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
-    }
-    return ::unlinkat(folder, name.c_str(), 0) == 0;
+    return takeAway(folder, name.c_str(), look);
 }
 
 bool detail::emptyFolderAt(int fd, const std::string& spared) {
@@ -99,16 +215,14 @@ namespace {
 
 // Removes the folder `name` of `parent` with all it holds, or the link that stands in its place.
 bool removeTreeAt(int parent, const char* name) {
-    struct stat own {};
-    if (::fstatat(parent, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+    detail::NameLook look;
+    if (!detail::lookAtName(parent, name, look))
         return false;
-    if (!S_ISDIR(own.st_mode)) {
+    if (!S_ISDIR(look.info.st_mode)) {
         errno = ENOTDIR;
-        return S_ISLNK(own.st_mode) && ::unlinkat(parent, name, 0) == 0;
+        return S_ISLNK(look.info.st_mode) && ::unlinkat(parent, name, 0) == 0;
     }
-    addOwnerWrite(parent, name, own);
-    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return folder >= 0 && detail::emptyFolderAt(folder) && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+    return takeAway(parent, name, look);
 }
 
 } // namespace
@@ -159,16 +273,14 @@ bool removeEntry(const std::string& path) {
     if (!resolveForChange(path, EntryChange::Removal, true, detail::FinalLink::Own, resolved))
         return false;
     return changeInPlace(resolved, [](int folder, const char* name) {
-        struct stat own {};
-        if (::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+        detail::NameLook look;
+        if (!detail::lookAtName(folder, name, look))
             return false;
-        if (S_ISDIR(own.st_mode)) {
+        if (S_ISDIR(look.info.st_mode)) {
             errno = EISDIR;
             return false;
         }
-        if (S_ISREG(own.st_mode))
-            addOwnerWrite(folder, name, own);
-        return ::unlinkat(folder, name, 0) == 0;
+        return takeAway(folder, name, look);
     });
 }
 

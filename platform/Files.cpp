@@ -121,24 +121,27 @@ Holder holderOf(int folder, const char* name, bool ownWriteGivenBack) {
     return holder;
 }
 
-// Whether this process can take the name `name` of `folder` (what `info` found there) out of the folder
+// Whether this process can take the name `name` of `folder` (what `entry` found there) out of the folder
 // `holder` describes: a folder with everything in it, as clearEntry takes it, judged here on itself (what
-// it holds is judged name by name).
-bool removableFrom(const Holder& holder, int folder, const char* name, const struct stat& info) {
+// it holds is judged name by name). A mount stays, as every clearing leaves it.
+bool removableFrom(const Holder& holder, int folder, const char* name, const detail::NameLook& entry) {
     const uid_t self = ::geteuid();
-    if (!holder.namesGo)
+    const detail::Clearing clearing = detail::clearingOf(entry);
+    const struct stat& info = entry.info;
+    if (!holder.namesGo || clearing == detail::Clearing::Leave)
         return false;
     // In a sticky folder only the owner of a name or of the folder takes it away.
     if ((holder.info.st_mode & S_ISVTX) != 0 && self != 0 && info.st_uid != self &&
         holder.info.st_uid != self)
         return false;
-    if (!S_ISDIR(info.st_mode))
+    if (clearing == detail::Clearing::Unlink)
         return true;
     // The clearing opens and lists the folder, and empties it with its owner's write permission given back.
     return mayAccess(folder, name, R_OK | X_OK) && (info.st_uid == self || mayAccess(folder, name, W_OK));
 }
 
-// Appends what the open folder `fd` (closed here) holds, at any depth, below `prefix`.
+// Appends what the open folder `fd` (closed here) holds, at any depth, below `prefix`: into a folder as a
+// clearing goes into it, never into another mount.
 bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
@@ -152,20 +155,19 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(stream), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        detail::NameLook found;
+        if (!detail::lookAtName(::dirfd(stream), name, found)) {
             whole = false;
             continue;
         }
         const std::string relative = prefix.empty() ? std::string(name) : prefix + "/" + name;
-        EntryLook look = lookOf(info);
+        EntryLook look = lookOf(found.info);
         look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
         look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
-        look.removable = removableFrom(holder, ::dirfd(stream), name, info);
+        look.removable = removableFrom(holder, ::dirfd(stream), name, found);
         entries.emplace_back(relative, look);
-        if (S_ISDIR(info.st_mode)) {
-            const int child =
-                ::openat(::dirfd(stream), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (detail::clearingOf(found) == detail::Clearing::Descend) {
+            const int child = detail::openFolderBelow(::dirfd(stream), name);
             whole = child >= 0 && lookBelow(child, relative, entries) && whole;
         }
         errno = 0;
@@ -179,34 +181,30 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
 
 namespace {
 
-bool lookAt(const std::string& path, EntryLook& look, int (*statOf)(const char*, struct stat*)) {
+bool lookAt(const std::string& path, EntryLook& look, bool throughLink) {
     look = EntryLook();
     std::string native;
     if (!toNativeEntryPath(path, native))
         return false;
-    struct stat info {};
-    if (statOf(native.c_str(), &info) != 0)
+    detail::NameLook found;
+    if (!detail::lookAtName(AT_FDCWD, native.c_str(), found, throughLink))
         return errno == ENOENT || errno == ENOTDIR;
-    look = lookOf(info);
-    const std::size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : native.substr(0, slash);
-    const Holder holder = holderOf(AT_FDCWD, folder.c_str(), false);
+    look = lookOf(found.info);
+    const Holder holder = holderOf(AT_FDCWD, detail::holderPathOf(native).c_str(), false);
     look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
     look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
-    look.removable = removableFrom(holder, AT_FDCWD, native.c_str(), info);
+    look.removable = removableFrom(holder, AT_FDCWD, native.c_str(), found);
     return true;
 }
 
 } // namespace
 
 bool lookAtEntry(const std::string& path, EntryLook& look) {
-    return lookAt(path, look, ::lstat);
+    return lookAt(path, look, false);
 }
 
 bool lookThroughEntry(const std::string& path, EntryLook& look) {
-    return lookAt(path, look, ::stat);
+    return lookAt(path, look, true);
 }
 
 bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -88,12 +89,43 @@ void forgetWalkedFolders();
 // Runs the test hook of setEntryCheckedHook, when one is set.
 void entryChecked(EntryChange change, const std::string& native);
 
+// An entry as a clearing finds it under its name: what the system tells of it, and whether it is the root
+// of a mount (a file system, or a folder or file of elsewhere, mounted there).
+struct NameLook {
+    struct stat info {};
+    bool mountRoot = false;
+};
+
+// Looks at the entry `name` of the open folder `folder` (or, with AT_FDCWD, at the path `name`), a last
+// link as the link itself unless `throughLink`. False with errno set when nothing can be told of it.
+bool lookAtName(int folder, const char* name, NameLook& look, bool throughLink = false);
+
+// What a clearing does with an entry it found so. This is the one rule of what this process takes away:
+// the clearings follow it, and the looks at entries (lookAtEntry, lookAtEntriesBelow) foretell it.
+enum class Clearing {
+    Unlink,  // the name goes by itself: a file, a link (never what it leads to), a FIFO
+    Descend, // a folder of the same mount: what it holds goes, then the folder
+    Leave,   // the root of another mount: it stays with all it holds, its modes too, and the clearing fails
+};
+Clearing clearingOf(const NameLook& look);
+
+// The path of the folder that holds what `path` names, as openat takes it: "." for a name alone, "/" for a
+// name at the top.
+std::string holderPathOf(const std::string& path);
+
+// Opens the folder `name` of `folder` to go through what it holds (to list or empty it): never through a
+// link, and never into another mount, judged on the descriptor the open gave (so a mount made there since
+// the look is found too). -1 with errno set (EBUSY for the root of a mount).
+int openFolderBelow(int folder, const char* name);
+
 // Removes everything in the open folder `fd` (closed here) through its descriptor: read-only entries too,
-// links as links. The folder itself stays, and so does an entry of the folder named `spared` (when given).
+// links as links. The folder itself stays, and so does an entry of the folder named `spared` (when given);
+// so does every mount inside it, whole, and then the emptying fails.
 bool emptyFolderAt(int fd, const std::string& spared = std::string());
 
 // Removes the entry `name` of the open folder `folder` as emptyFolderAt removes each: a folder with all it
-// holds, read-only entries too, links as links. True when it is gone (also when it was not there).
+// holds, read-only entries too, links as links, never a mount. True when it is gone (also when it was not
+// there).
 bool removeEntryAt(int folder, const std::string& name);
 
 } // namespace detail

@@ -89,8 +89,9 @@ struct EntryLook {
     // Whether this process may take the name away (clearEntry): the folder that holds it lets it remove
     // the name (writable and searchable; in a sticky folder, the entry or the folder its own), and a folder
     // under the name can be opened, listed and emptied (read and search; write, or its own, whose write
-    // permission the clearing gives back). A prediction made on the permissions, for a count made before
-    // anything changes; what lies below a folder is judged entry by entry (lookAtEntriesBelow).
+    // permission the clearing gives back), and it is no mount, which a clearing never takes. A prediction
+    // made on the permissions, for a count made before anything changes; what lies below a folder is judged
+    // entry by entry (lookAtEntriesBelow).
     bool removable = false;
 };
 // Looks at the entry under `path` as toNativeEntryPath resolves it: a last link is the link itself. False
@@ -100,9 +101,9 @@ bool lookAtEntry(const std::string& path, EntryLook& look);
 // is nothing there.
 bool lookThroughEntry(const std::string& path, EntryLook& look);
 // Everything below the folder at `path`, at any depth, looked at the same way (a link is never followed
-// nor descended into), each with its path relative to that folder, "/" separated, a folder before what it
-// holds, and the folder that holds it. False when the folder, or one below it, cannot be opened or read
-// whole.
+// nor descended into, nor is a mount), each with its path relative to that folder, "/" separated, a folder
+// before what it holds, and the folder that holds it. False when the folder, or one below it, cannot be
+// opened or read whole.
 bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
 
 // Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.
@@ -213,6 +214,9 @@ OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigne
 
 // Makes the folder and its missing parents (never a drive's root); true when a folder stands there.
 bool makeFolderPath(const std::string& path);
+// None of these removals goes into another mount: a mount (a file system, or a folder or file of elsewhere
+// bound there) at the name or anywhere below it stays with all it holds, and the removal fails (EBUSY).
+
 // Removes a file or a link (the entry itself, never what a link leads to); a file's read-only is
 // cleared first. False (nothing removed) for a folder or a missing entry.
 bool removeEntry(const std::string& path);

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -18,6 +21,7 @@
 
 #include "cli/core/MD5.h"
 #include "tests/e2e/InstallRunSupport.h"
+#include "tests/harness/OwnMounts.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -371,6 +375,69 @@ TEST_F(InstallPackageRunTest, LinksOnTheDeviceNeverLeadAnInstallOrUninstallOutOf
     run.runFileMode(uninstallCommand("Poi"));
     EXPECT_EQ(readFile(outside + "/a.poi"), "a");
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/ZORIVAN/POI/a.poi")));
+}
+
+// A mount at or below the beside name of a file the package puts in place (a folder or a file of
+// elsewhere bound there, of the same file system, or a tmpfs in a folder there) cannot be cleared: the
+// installation is refused before anything on the device changes, naming the beside name, and nothing in
+// the mount is touched, its modes neither.
+TEST_F(InstallPackageRunTest, AMountAtTheBesideNameRefusesTheInstallationAndStaysWhole) {
+    const std::string outside = tree.makeFolder("outside");
+    const std::string beside = device + "/ZORIVAN/POI/a.poi.lorix-new";
+    const struct {
+        const char* what;
+        std::string mountPoint;
+        std::function<bool()> plant; // false: the mount could not be made
+    } rows[] = {
+        {"an outside folder bound at the beside name", beside,
+         [&] { return fs::create_directory(beside) && harness::bindAt(outside, beside); }},
+        {"an outside folder bound below a folder at the beside name", beside + "/sub",
+         [&] {
+             tree.writeFile("device/ZORIVAN/POI/a.poi.lorix-new/own.bin", "a run's leftover");
+             return fs::create_directory(beside + "/sub") && harness::bindAt(outside, beside + "/sub");
+         }},
+        {"an outside file bound at the beside name", beside,
+         [&] {
+             tree.writeFile("device/ZORIVAN/POI/a.poi.lorix-new", "");
+             return harness::bindAt(outside + "/thesis.odt", beside);
+         }},
+        {"a tmpfs in a folder at the beside name", beside + "/sub",
+         [&] {
+             if (!harness::mountTmpfsAt(beside + "/sub"))
+                 return false;
+             harness::writeUsersFiles(beside + "/sub");
+             return true;
+         }},
+    };
+    std::string expected;
+    for (const auto& row : rows)
+        expected += std::string(row.what) +
+                    ": 255 7/1234 at E:/ZORIVAN/POI/a.poi.lorix-new, device as it was, outside as it was\n";
+    const std::optional<std::string> written = harness::writtenInOwnMounts([&](std::ostream& out) {
+        for (const auto& row : rows) {
+            fs::remove_all(device + "/ZORIVAN/POI");
+            tree.writeFile("device/ZORIVAN/POI/a.poi", "the old points");
+            fs::remove_all(outside);
+            harness::writeUsersFiles(outside);
+            if (!row.plant())
+                return false;
+            const std::string deviceBefore = harness::treeWithModes(device);
+            const std::string outsideBefore = harness::treeWithModes(outside);
+            const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+            const XmlSummary status = run.status();
+            std::string named = status.text("FILE");
+            std::replace(named.begin(), named.end(), '\\', '/');
+            out << row.what << ": " << result.exitCode << " " << status.stat() << "/" << status.exitCode()
+                << " at " << named << ", device "
+                << (harness::treeWithModes(device) == deviceBefore ? "as it was" : "changed") << ", outside "
+                << (harness::treeWithModes(outside) == outsideBefore ? "as it was" : "changed") << "\n";
+            ::umount2(row.mountPoint.c_str(), MNT_DETACH);
+        }
+        return true;
+    });
+    if (!written)
+        GTEST_SKIP() << "no mount namespace with mounts of its own here";
+    EXPECT_EQ(*written, expected);
 }
 
 // Two back ends on one device: the second waits for the first and then installs, or gives up with the

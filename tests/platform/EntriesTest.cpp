@@ -8,12 +8,16 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/Format.h"
 #include "tests/harness/AsAnotherUser.h"
+#include "tests/harness/OwnMounts.h"
 #include "tests/harness/SwapFolderAtCheck.h"
+#include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -185,6 +189,110 @@ TEST_F(EntriesTest, AFolderReplacedSinceItWasReachedIsReachedAnew) {
         EXPECT_TRUE(fs::exists(path("device/ZORIVAN/Tracks/second.kml")));
         EXPECT_FALSE(fs::exists(path("device/ZORIVAN/Old/second.kml")));
     }
+}
+
+// No clearing leaves the device's own mount: another file system, or a folder or file from elsewhere bound
+// into the device (of the same file system too), at a name or anywhere below it, stays with all it holds,
+// its modes too, and the clearing (of the name, of a folder tree, the simulated format's emptying) says
+// it failed. A look at the name foretells it: the name cannot be taken away whole. A folder of the
+// device's own in the same place goes, and the look says so.
+TEST_F(EntriesTest, NoClearingCrossesIntoAnotherMount) {
+    simulate(R"(<drive letter="E" root="@DIR@/device" filesystem="FAT32"/>)" +
+             harness::nodeXml(harness::deviceTree("SN0001", "E")));
+    const std::string name = path("device/ZORIVAN/MAP/f.bin.lorix-new");
+    const std::string diskName = "E:\\ZORIVAN\\MAP\\f.bin.lorix-new";
+    const std::string outside = path("outside");
+    const struct {
+        const char* what;
+        std::string mountPoint;      // empty: no mount
+        std::function<bool()> plant; // false: the mount could not be made
+        std::string watched;         // what must stay as it is
+    } rows[] = {
+        {"an outside folder bound at the name", name, [&] { return harness::bindAt(outside, name); },
+         outside},
+        {"an outside folder bound deeper below the name", name + "/sub/deeper",
+         [&] {
+             writeFile("device/ZORIVAN/MAP/f.bin.lorix-new/own.bin", "the device's own");
+             makeDir("device/ZORIVAN/MAP/f.bin.lorix-new/sub/deeper");
+             return harness::bindAt(outside, name + "/sub/deeper");
+         },
+         outside},
+        {"an outside file bound at a file below the name", name + "/inner.bin",
+         [&] {
+             writeFile("device/ZORIVAN/MAP/f.bin.lorix-new/inner.bin", "");
+             return harness::bindAt(outside + "/thesis.odt", name + "/inner.bin");
+         },
+         outside},
+        {"a tmpfs below the name", name + "/sub",
+         [&] {
+             if (!harness::mountTmpfsAt(name + "/sub"))
+                 return false;
+             harness::writeUsersFiles(name + "/sub");
+             return true;
+         },
+         name + "/sub"},
+        {"a folder of the device's own", "",
+         [&] {
+             harness::writeUsersFiles(name + "/sub/deeper");
+             return true;
+         },
+         name + "/sub/deeper"},
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> act; // true when it says it did it all
+    } acts[] = {
+        {"cleared", [&] { return clearEntry(diskName); }},
+        {"removed as a folder tree", [&] { return removeFolderTree(diskName); }},
+        {"formatted",
+         [&] {
+             std::string error;
+             return formatVolume('E', kFormatFat32, "ZORIVAN", error) == 0;
+         }},
+        {"looked at",
+         [&] {
+             EntryLook look;
+             std::vector<std::pair<std::string, EntryLook>> below;
+             bool whole =
+                 lookAtEntry(diskName, look) && look.removable && lookAtEntriesBelow(diskName, below);
+             for (const auto& entry : below)
+                 whole = whole && entry.second.removable;
+             return whole;
+         }},
+    };
+    // A look leaves everything, the device's own folder too.
+    std::string expected;
+    for (const auto& row : rows) {
+        for (const auto& act : acts) {
+            const bool looked = std::string(act.what) == "looked at";
+            const bool mount = !row.mountPoint.empty();
+            expected += std::string(row.what) + ": " + act.what + " " + (mount ? "0" : "1") + ", " +
+                        (mount || looked ? "kept" : "gone") + "\n";
+        }
+    }
+    const std::optional<std::string> written = harness::writtenInOwnMounts([&](std::ostream& out) {
+        for (const auto& row : rows) {
+            for (const auto& act : acts) {
+                fs::remove_all(path("device/ZORIVAN"));
+                fs::remove_all(outside);
+                harness::writeUsersFiles(outside);
+                makeDir("device/ZORIVAN/MAP/f.bin.lorix-new");
+                if (!row.plant())
+                    return false;
+                const std::string before = harness::treeWithModes(row.watched);
+                const bool done = act.act();
+                const bool kept = fs::exists(row.watched) && harness::treeWithModes(row.watched) == before;
+                out << row.what << ": " << act.what << " " << done << ", " << (kept ? "kept" : "gone")
+                    << "\n";
+                if (!row.mountPoint.empty())
+                    ::umount2(row.mountPoint.c_str(), MNT_DETACH);
+            }
+        }
+        return true;
+    });
+    if (!written)
+        GTEST_SKIP() << "no mount namespace with mounts of its own here";
+    EXPECT_EQ(*written, expected);
 }
 
 // A path that ends in a separator names a folder: an open for writing there makes no file in its place,

@@ -4,8 +4,14 @@
 
 #include "test_backup_support.h"
 
+#include <sys/mount.h>
+
+#include <functional>
+
+#include "cli/core/BackendLogger.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
+#include "tests/harness/OwnMounts.h"
 #include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
@@ -180,6 +186,84 @@ TEST_F(StorageEmptyTest, APcFolderOrADriveOfNoDeviceIsNeverEmptied) {
     EXPECT_EQ(run(L"E:", fromUtf8(backupRoot.string())), -2);
     EXPECT_TRUE(fs::exists(internal / "ZORIVAN" / "MAP" / "a.map"));
     EXPECT_TRUE(fs::exists(tree / "loose" / "ZORIVAN" / "MAP" / "a.map"));
+}
+
+// Emptying a storage file by file never reaches into another mount: a folder or file of elsewhere bound
+// into the storage (at its top or deeper) or a tmpfs mounted in it stays with all it holds, its modes too,
+// everything else of the storage goes, and the log names the folder the emptying could not take.
+TEST_F(StorageEmptyTest, EmptyingLeavesEveryMountInTheStorageWhole) {
+    const fs::path outside = tree / "outside";
+    const struct {
+        const char* what;
+        fs::path mountPoint;         // what the emptying leaves, below the storage
+        std::function<bool()> plant; // false: the mount could not be made
+        const char* logged;          // the entry the log names
+    } rows[] = {
+        {"an outside folder bound at a folder of the storage", "bound",
+         [&] {
+             return fs::create_directory(internal / "bound") && harness::bindAt(outside, internal / "bound");
+         },
+         "E:\\bound"},
+        {"an outside folder bound deeper", "ZORIVAN/MAP/bound",
+         [&] {
+             return fs::create_directory(internal / "ZORIVAN" / "MAP" / "bound") &&
+                    harness::bindAt(outside, internal / "ZORIVAN" / "MAP" / "bound");
+         },
+         "E:\\ZORIVAN"},
+        {"an outside file bound at a file of the storage", "top.bin",
+         [&] {
+             writeText(internal / "top.bin", "");
+             return harness::bindAt(outside / "thesis.odt", internal / "top.bin");
+         },
+         "E:\\top.bin"},
+        {"a tmpfs in the storage", "ZORIVAN/tmp",
+         [&] {
+             if (!harness::mountTmpfsAt(internal / "ZORIVAN" / "tmp"))
+                 return false;
+             harness::writeUsersFiles(internal / "ZORIVAN" / "tmp");
+             return true;
+         },
+         "E:\\ZORIVAN"},
+    };
+    const fs::path log = tree / "log.xml";
+    std::string expected;
+    for (const auto& row : rows)
+        expected += std::string(row.what) + ": 0\n  kept, logged 1\n";
+    const std::optional<std::string> written = harness::writtenInOwnMounts([&](std::ostream& out) {
+        for (const auto& row : rows) {
+            fs::remove_all(outside);
+            harness::writeUsersFiles(outside);
+            writeText(internal / "ZORIVAN" / "MAP" / "a.map", "map");
+            writeText(internal / "own.txt", "the device's own");
+            writeText(log, "");
+            BackendLogger::resetForTests();
+            BackendLogger::instance(fromUtf8(log.string()));
+            if (!row.plant())
+                return false;
+            const fs::path mounted = internal / row.mountPoint;
+            const std::string inside = harness::treeWithModes(mounted);
+            const std::string outsideBefore = harness::treeWithModes(outside);
+            out << row.what << ": " << run(L"E:", L"") << "\n";
+            // Only the mount and the folders that lead to it stand.
+            for (const auto& entry : fs::recursive_directory_iterator(internal)) {
+                const std::string relative = fs::relative(entry.path(), internal).string();
+                const std::string kept = row.mountPoint.string();
+                if (relative != kept && kept.rfind(relative + "/", 0) != 0 &&
+                    relative.rfind(kept + "/", 0) != 0)
+                    out << "  left " << relative << "\n";
+            }
+            const bool kept = fs::exists(mounted) && harness::treeWithModes(outside) == outsideBefore &&
+                              harness::treeWithModes(mounted) == inside;
+            out << "  " << (kept ? "kept" : "changed") << ", logged "
+                << (readText(log).find(std::string(row.logged) + "<") != std::string::npos) << "\n";
+            BackendLogger::resetForTests();
+            ::umount2(mounted.c_str(), MNT_DETACH);
+        }
+        return true;
+    });
+    if (!written)
+        GTEST_SKIP() << "no mount namespace with mounts of its own here";
+    EXPECT_EQ(*written, expected);
 }
 
 // A format takes the whole storage, the pending-action file with it. The file is back after every
