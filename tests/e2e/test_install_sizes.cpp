@@ -515,10 +515,13 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
          false,
          "9 1010, a.bin new, x.bin new, record gone, margin kept"},
     };
-    if (!fileExists(kSetpriv))
-        GTEST_SKIP() << "no setpriv here to run the back end as another user";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.backendAsOtherUser && !fileExists(kSetpriv)) {
+            std::cout << "[   NOTE   ] " << row.what
+                      << ": no setpriv here to run the back end as another user\n";
+            continue;
+        }
         const std::string notes = tree.path("notes.txt");
         fs::remove(notes);
         const pid_t child = ::fork();
