@@ -262,5 +262,50 @@ OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigne
     return judged(fd, use, -1, std::string());
 }
 
+OutsideFile openFileInPlace(const std::string& path, EntryLook& look) {
+    look = EntryLook();
+    std::string native;
+    std::string root;
+    if (!detail::resolveWithRoot(path, true, native, root))
+        return refused(OpenRefusal::Unresolved);
+    if (!root.empty())
+        detail::entryChecked(EntryChange::File, native);
+    detail::WalkRequest request;
+    request.root = root;
+    request.native = native;
+    int fd = -1;
+    const auto open = [&fd](int folder, const char* name) {
+        fd = openRetrying(folder, name, O_RDWR | kAlwaysFlags, 0);
+        struct stat own {};
+        if (fd < 0 && errno == EACCES && ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(own.st_mode) && own.st_uid == ::geteuid() && (own.st_mode & S_IWUSR) == 0 &&
+            ::fchmodat(folder, name, (own.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0)
+            fd = openRetrying(folder, name, O_RDWR | kAlwaysFlags, 0);
+        return fd >= 0;
+    };
+    detail::Reach reach = detail::Reach::Failed;
+    if (!detail::changeInPlace(request, open, &reach) && reach == detail::Reach::OutsideRoot)
+        return refused(OpenRefusal::OutsideRoot, errno);
+    if (fd < 0 && errno == ELOOP)
+        return refused(OpenRefusal::Link, ELOOP);
+    const OutsideFile file = judged(fd, OpenUse::Update, -1, std::string());
+    struct stat info {};
+    if (file.ok() && ::fstat(file.fd, &info) == 0) {
+        look.kind = EntryKind::File;
+        look.allocated = static_cast<std::int64_t>(info.st_blocks) * 512;
+        look.device = static_cast<std::uint64_t>(info.st_dev);
+        look.names = static_cast<std::uint64_t>(info.st_nlink);
+    }
+    return file;
+}
+
+bool emptyOpenFile(int fd) {
+    int result;
+    do {
+        result = ::ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 } // namespace platform
 } // namespace ZorivanLorix

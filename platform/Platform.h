@@ -207,6 +207,19 @@ OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t size
 // The named shared-memory object (as shm_open names it), opened the same way.
 OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode = 0600);
 
+// A file written anew in its own place, where its volume holds no room for a second copy beside it: the
+// file under `path` (either form) is opened for reading and writing as it stands, reached as
+// openOutsideFile reaches a file it makes (the folders on the way by descriptor, inside the root), a last
+// link never followed; a read-only file of this user is given its owner's write permission back first, as
+// a removal gives it. Refused as openOutsideFile refuses (Missing, Link, NotAFile, OutsideRoot; Failed with
+// the errno of a file the system keeps from being written, such as an immutable one). Nothing is emptied
+// here: `look` is what the descriptor holds as far as its emptying goes (its kind, blocks, device and
+// names), for the caller to decide on before it empties the file (emptyOpenFile).
+OutsideFile openFileInPlace(const std::string& path, EntryLook& look);
+// Empties the open file: the blocks it took are free on its volume at once, whoever else holds it open.
+// False when the system refuses.
+bool emptyOpenFile(int fd);
+
 // ---- Entries below a root --------------------------------------------------------------------------
 // What the back end makes, renames or removes below a root (a drive's root folder, or a folder given to
 // confinePathsBelow) is changed in the folder that holds it. Outside every root (the user's own folders

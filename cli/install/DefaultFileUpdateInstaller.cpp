@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "cli/core/BackendLogger.h"
@@ -17,6 +18,7 @@
 #include "cli/core/PathText.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/install/CheckedRoom.h"
 #include "cli/install/InstallRun.h"
@@ -49,12 +51,13 @@ bool clientFileExists(const std::wstring& root, const std::wstring& client) {
     return !root.empty() && File_platformIndependent(joinDevicePath(root, client)).exists();
 }
 
+// A removal that fails is logged: it gave no room, which the storage's free room then shows.
 void removeFile(const std::wstring& root, const std::wstring& client) {
     if (root.empty())
         return;
     File_platformIndependent file(joinDevicePath(root, client));
-    if (file.exists())
-        file.remove();
+    if (file.exists() && !file.remove())
+        logLine(L"The file could not be removed: " + file.path());
 }
 
 // Whether installing the file takes the place of a copy on the other storage too (0, 2, 3).
@@ -83,6 +86,14 @@ bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const
 // still bound it, as they bound every file.
 std::int64_t declaredSizeOf(const InstallFile& file) {
     return file.fileSize() > 0 ? file.fileSize() : -1;
+}
+
+// The report of the copy of `client` below `root` that the system keeps from being changed (immutable, or
+// taking no writes): it stays as it was.
+void reportKeptCopy(const std::wstring& root, const std::wstring& client) {
+    const std::wstring path = joinDevicePath(root, clientPathForm(client), PathJoin::slash);
+    logLine(L"The device's copy cannot be changed: " + path);
+    reportUnchangeable(L"The file on the device cannot be changed: " + path, path);
 }
 
 bool isVersionDescription(const std::wstring& client) {
@@ -208,17 +219,21 @@ std::int64_t DefaultFileUpdateInstaller::roomOfOwnCopy(const std::wstring& root,
     return held.names == 1 ? held.bytes : 0;
 }
 
-void DefaultFileUpdateInstaller::release(std::map<std::wstring, RootHolds>::iterator holds,
-                                         std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held) {
+std::int64_t
+DefaultFileUpdateInstaller::release(std::map<std::wstring, RootHolds>::iterator holds,
+                                    std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held) {
     RootHolds& root = holds->second;
+    std::int64_t bytes = 0;
     const auto heldFile = root.files.find(held->second.fileId);
     if (heldFile != root.files.end() && --heldFile->second.names == 0) {
-        root.bytes -= heldFile->second.bytes;
+        bytes = heldFile->second.bytes;
+        root.bytes -= bytes;
         root.files.erase(heldFile);
     }
     root.copies.erase(held);
     if (root.copies.empty())
         m_holds.erase(holds);
+    return bytes;
 }
 
 void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFile& file) {
@@ -262,21 +277,120 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
         return -1;
     logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
             L" goes before its replacement, whose entry is whole");
-    removeFile(root, replacement.client());
-    release(holds, other);
+    // The last name of a file gives its room on a measured storage only as its descriptor is emptied: a
+    // name that goes while another program holds the file gives none.
+    const bool lastName = holds->second.files.at(held.fileId).names == 1;
+    if (!lastName || !m_run->room.measures(root)) {
+        removeFile(root, replacement.client());
+        release(holds, other);
+        return 1;
+    }
+    if (emptyCopy(root, replacement.client())) {
+        release(holds, other);
+        m_run->room.forgetMeasurement(root);
+        return 1;
+    }
+    logLine(L"The copy of " + replacement.client() + L" below " + root + L" cannot give its room: it stays");
+    m_run->room.lower(root, release(holds, other));
     return 1;
+}
+
+bool DefaultFileUpdateInstaller::givesItsRoom(const std::wstring& root,
+                                              const platform::EntryLook& look) const {
+    return look.kind == platform::EntryKind::File && look.names == 1 &&
+           look.device == m_run->room.deviceOf(root);
+}
+
+bool DefaultFileUpdateInstaller::emptyCopy(const std::wstring& root, const std::wstring& client) {
+    platform::EntryLook look;
+    const platform::OutsideFile copy =
+        platform::openFileInPlace(toDiskName(joinDevicePath(root, client)), look);
+    if (copy.refusal == platform::OpenRefusal::Missing)
+        return true;
+    const bool emptied = copy.ok() && givesItsRoom(root, look) && platform::emptyOpenFile(copy.fd);
+    if (copy.ok())
+        ::close(copy.fd);
+    if (emptied)
+        removeFile(root, client);
+    return emptied;
+}
+
+bool DefaultFileUpdateInstaller::emptyOwnCopy(const std::wstring& root, const InstallFile& file,
+                                              std::int64_t size, int& fd) {
+    fd = -1;
+    const std::wstring path = joinDevicePath(root, file.client());
+    platform::EntryLook look;
+    const platform::OutsideFile copy = platform::openFileInPlace(toDiskName(path), look);
+    if (copy.refusal == platform::OpenRefusal::Failed) {
+        reportKeptCopy(root, file.client());
+        return false;
+    }
+    const bool own = copy.ok() && givesItsRoom(root, look);
+    const std::int64_t room = m_run->room.measureNow(root, own ? look.allocated : 0);
+    const std::int64_t takes = m_run->room.written(root, size);
+    if (room >= 0 && room < takes) {
+        if (copy.ok())
+            ::close(copy.fd);
+        logLine(L"The storage's free room below " + root + L" does not hold " + file.client() +
+                L" in place of its copy, which stays");
+        reportLack(root, takes - room);
+        return false;
+    }
+    m_run->room.forgetMeasurement(root);
+    if (!own) {
+        // Whatever stands there is no copy whose blocks this storage gets back by emptying it (a link, a
+        // name of a file with others, or nothing): it goes by its name, and the room is there without it.
+        if (copy.ok())
+            ::close(copy.fd);
+        removeFile(root, file.client());
+        return true;
+    }
+    if (!platform::emptyOpenFile(copy.fd)) {
+        ::close(copy.fd);
+        reportKeptCopy(root, file.client());
+        return false;
+    }
+    fd = copy.fd;
+    return true;
+}
+
+void DefaultFileUpdateInstaller::reportLack(const std::wstring& root, std::int64_t missing) const {
+    if (m_run->reportLackOfSpace)
+        m_run->reportLackOfSpace(root, missing);
+}
+
+bool DefaultFileUpdateInstaller::measureRoomLeft(const std::wstring& primaryRoot,
+                                                 const std::wstring& cardRoot) {
+    CheckedRoom& room = m_run->room;
+    for (const std::wstring* root : {&primaryRoot, &cardRoot}) {
+        const std::int64_t there = room.measureNow(*root);
+        if (there < 0)
+            continue;
+        const std::int64_t counted = room.left(*root) - heldBelow(*root);
+        if (there < counted) {
+            logLine(L"What was removed below " + *root + L" gave " + formatInt64(counted - there) +
+                    L" bytes less room than counted");
+            room.lower(*root, counted - there);
+        }
+        const std::int64_t lack = room.expectedWrites(*root) - room.left(*root);
+        if (lack > 0) {
+            logLine(L"The files lack " + formatInt64(lack) + L" bytes of the room below " + *root);
+            reportLack(*root, lack);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::wstring& archivePath,
                                           const std::wstring& targetRoot, bool replaces,
-                                          std::int64_t declaredSize, Road& road) {
+                                          std::int64_t declaredSize, std::int64_t& size, Road& road) {
     road = replaces ? Road::beside : Road::direct;
-    const std::int64_t left = m_run->room.left(targetRoot);
-    if (left < 0)
+    size = declaredSize;
+    if (m_run->room.left(targetRoot) < 0)
         return true;
-    const auto free = [&] { return left - heldBelow(targetRoot); };
+    const auto free = [&] { return m_run->room.left(targetRoot) - heldBelow(targetRoot); };
     // The extraction never writes more than the description declares; its archive may give less.
-    std::int64_t size = declaredSize;
     if (size < 0 || free() < size) {
         const std::int64_t entrySize = packageEntrySize(archivePath, file.local(), m_run);
         if (entrySize < 0) // not in the package: its extraction reports that
@@ -293,11 +407,27 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
             return false;
         if (released == 0) {
             logLine(L"The installation passes the room found below " + targetRoot + L": " + file.client());
-            reportDamagedEntry(targetRoot, forwardSlashes(file.client()));
+            // Room that removals were counted to give and did not is the device's lack, not the package's.
+            if (m_run->room.lowered(targetRoot))
+                reportLack(targetRoot, size - free());
+            else
+                reportDamagedEntry(targetRoot, forwardSlashes(file.client()));
             return false;
         }
     }
-    return true;
+    // The plan has the room: the storage's free room must have it too. Where only the file's own copy would
+    // give it, that copy's descriptor tells.
+    const std::int64_t lack = m_run->room.lackFor(targetRoot, size);
+    if (lack == 0)
+        return true;
+    if (replaces) {
+        road = Road::checkedFirst;
+        return true;
+    }
+    logLine(L"The free room below " + targetRoot + L" lacks " + formatInt64(lack) + L" bytes for " +
+            file.client());
+    reportLack(targetRoot, lack);
+    return false;
 }
 
 bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, InstallRun& run) {
@@ -324,6 +454,8 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
             }
         }
     }
+    for (const auto& [root, total] : written)
+        run.room.expectWrites(root, total);
     return true;
 }
 
@@ -348,7 +480,8 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     showFileInProgress(observer, archivePath, joinDevicePath(targetRoot, client));
     // The beside name is the program's own, whichever way the file goes in: what a run cut off left there,
     // or anything else, goes first (the installation's space check counted its room).
-    clearBesideName(targetRoot, client);
+    if (!clearBesideName(targetRoot, client))
+        logLine(L"The installation's own name could not be cleared: " + besideClientPath(client));
     const bool replaces = clientFileExists(targetRoot, client);
     // The copy on the other storage that the file takes the place of: where it replaces only an existing
     // file (3), whatever stands there; otherwise the one the installation found there (a copy this
@@ -358,13 +491,18 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     PackageEntryRequest request{archivePath, file.local(), targetRoot, client,
                                 EntryChecks{declaredSizeOf(file), false}};
     Road road = Road::direct;
-    if (!makeRoom(file, archivePath, targetRoot, replaces, request.checks.declaredSize, road))
+    std::int64_t size = 0;
+    if (!makeRoom(file, archivePath, targetRoot, replaces, request.checks.declaredSize, size, road))
         return false;
     if (road == Road::checkedFirst) {
-        // No room for both copies at once: the copy goes once the entry has been read whole.
+        // No room for both copies at once: the copy goes once the entry has been read whole, and on a
+        // measured storage only on the room that is there.
         if (!checkPackageEntry(request, m_run))
             return false;
-        removeFile(targetRoot, client);
+        if (!m_run->room.measures(targetRoot))
+            removeFile(targetRoot, client);
+        else if (!emptyOwnCopy(targetRoot, file, size, request.checks.inPlace))
+            return false;
         letGo(targetRoot, file);
     }
     request.checks.beside = road == Road::beside;

@@ -15,6 +15,7 @@
 #include "cli/install/InstallRun.h"
 #include "cli/install/UpdateDistributor.h"
 #include "cli/install/ValidatedFile.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -32,6 +33,13 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
 // name and renamed over it; where it does not, its entry is read whole first and the copy goes only then.
 // Either way a damaged entry leaves the copy as it was, and the copy on the other storage goes only once
 // the file stands in place.
+//
+// Where the storage's free room is measured (CheckedRoom), the last copy of a file goes only on room that is
+// there: a copy is emptied through the one descriptor it is checked on (a regular file with no other name,
+// on the storage's own file system, whose blocks then come back whoever else holds it open), once the
+// storage's free room measured then, with those blocks, holds the file that takes its place; the new copy
+// is written through the same descriptor. Otherwise the installation stops with the lack of space, the copy
+// as it was.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Installs within `run` (its room and its package archive), which must outlive the installer; records
@@ -58,6 +66,11 @@ public:
     void holdReplacedCopies(const std::vector<CreditedCopy>& credited,
                             const std::vector<UpdatePlacement>& placements, const std::wstring& primaryRoot,
                             const std::wstring& cardRoot);
+    // The room below each of the roots measured, where it is, once the removals and clearings that were to
+    // give it are done and before anything is written: where they gave less than the space check counted
+    // (a file held open, one the system keeps, a name on another file system), the room is lowered by what
+    // they did not give. False after the report of the lack of space where the files no longer fit.
+    bool measureRoomLeft(const std::wstring& primaryRoot, const std::wstring& cardRoot);
 
 private:
     enum class Road { direct, beside, checkedFirst };
@@ -80,22 +93,37 @@ private:
 
     bool extract(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
                  const std::wstring& otherRoot, ProgressObserver* observer);
-    // How the file goes below `targetRoot`, once the room it takes is there to write into: false after the
-    // report of an entry not whole, or of files that pass the room the space check found.
+    // How the file goes below `targetRoot`, once the room it takes (`size` bytes) is there to write into:
+    // false after the report of an entry not whole, of files that pass the room the space check found, or
+    // of a storage whose free room lacks.
     bool makeRoom(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
-                  bool replaces, std::int64_t declaredSize, Road& road);
+                  bool replaces, std::int64_t declaredSize, std::int64_t& size, Road& road);
+    // The file's own copy below the measured `root`, for a file of `size` bytes to be written in its place:
+    // emptied and open on `fd` where its blocks are the room that lacks, or taken away by its name where
+    // something else stands there (or nothing) and the room is there without it. False, the copy as it was,
+    // after the report of the lack of room or of a copy the system keeps from changing.
+    bool emptyOwnCopy(const std::wstring& root, const InstallFile& file, std::int64_t size, int& fd);
     // Removes one held copy below `root` other than that of `file`, once its replacement's entry is read
-    // whole: 1 when one went, 0 when there is none, -1 after the report of an entry not whole.
+    // whole: 1 when one went (or stays, its room no longer counted, where it cannot give it), 0 when there
+    // is none, -1 after the report of an entry not whole.
     int releaseAnother(const std::wstring& root, const InstallFile& file);
+    // Whether the copy of `client` below the measured `root` gave its room: emptied through its descriptor,
+    // then its name taken away (or it was gone already).
+    bool emptyCopy(const std::wstring& root, const std::wstring& client);
+    // Whether emptying the file `look` found gives its blocks to the storage below `root`.
+    bool givesItsRoom(const std::wstring& root, const platform::EntryLook& look) const;
+    // The run's report of `missing` bytes lacking below `root`.
+    void reportLack(const std::wstring& root, std::int64_t missing) const;
     std::int64_t heldBelow(const std::wstring& root) const;
     // The held copy of `file`'s path below `root`, or null.
     const HeldCopy* heldCopy(const std::wstring& root, const InstallFile& file) const;
     // What removing that copy gives back: its file's room when it is the last name of it still held.
     std::int64_t roomOfOwnCopy(const std::wstring& root, const InstallFile& file) const;
     // Lets go of the held copy at `held` below the root of `holds` (erasing it, and `holds` from m_holds
-    // when it was the last); its file's room is there to write into once no name of it is held.
-    void release(std::map<std::wstring, RootHolds>::iterator holds,
-                 std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held);
+    // when it was the last); its file's room is there to write into once no name of it is held: what it
+    // lets go of.
+    std::int64_t release(std::map<std::wstring, RootHolds>::iterator holds,
+                         std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held);
     // The copy of `file` below `root` is gone: its room is there to write into.
     void letGo(const std::wstring& root, const InstallFile& file);
 

@@ -21,6 +21,7 @@
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/UpdatesXml.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
@@ -98,10 +99,11 @@ bool registerUpdate(UpdatesXml& registration, const IUpdatesXmlFile& registry, c
     return registration.save();
 }
 
+// A removal that fails is logged: it gave no room, which the storage's free room then shows.
 void removeIfThere(const std::wstring& path) {
     File_platformIndependent file(path);
-    if (file.exists())
-        file.remove();
+    if (file.exists() && !file.remove())
+        logLine(L"The file could not be removed: " + path);
 }
 
 } // namespace
@@ -185,6 +187,10 @@ int InstallPackageJob::reset() {
     m_validatedFiles.clear();
     m_roomPrimary = -1;
     m_roomCard = -1;
+    m_keptPrimary = -1;
+    m_keptCard = -1;
+    m_netPrimary = 0;
+    m_netCard = 0;
     m_creditedCopies.clear();
     return 0;
 }
@@ -398,6 +404,10 @@ int InstallPackageJob::placePackages() {
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
     m_roomPrimary = distributor.filesRoomPrimary;
     m_roomCard = distributor.filesRoomCard;
+    m_keptPrimary = distributor.keptFreePrimary;
+    m_keptCard = distributor.keptFreeCard;
+    m_netPrimary = netPrimary;
+    m_netCard = netCard;
     m_creditedCopies = std::move(distributor.creditedCopies);
     return 0;
 }
@@ -521,10 +531,15 @@ int InstallPackageJob::placeOlderPackage(std::int64_t total, int& placement) {
         return reportLackOfSpace(figures.missingPrimary, figures.missingCard, figures.netPrimary,
                                  figures.netCard, true);
     // Everything goes to the one storage chosen.
-    if (placed.placement == 0)
+    if (placed.placement == 0) {
         m_roomPrimary = distributor.filesRoomPrimary;
-    else
+        m_keptPrimary = distributor.keptFreePrimary;
+    } else {
         m_roomCard = distributor.filesRoomCard;
+        m_keptCard = distributor.keptFreeCard;
+    }
+    m_netPrimary = figures.netPrimary;
+    m_netCard = figures.netCard;
     m_creditedCopies = std::move(distributor.creditedCopies);
     placement = placed.placement;
     return 0;
@@ -586,8 +601,14 @@ int InstallPackageJob::runInstallPhase(const InstallPhaseSetup& setup) {
     InstallRun run;
     const std::wstring primaryRoot = rootOf(m_primaryFolder);
     const std::wstring cardRoot = rootOf(m_cardFolder);
-    run.room.set(primaryRoot, m_roomPrimary);
-    run.room.set(cardRoot, m_roomCard);
+    run.room.set(primaryRoot, m_roomPrimary, m_keptPrimary);
+    run.room.set(cardRoot, m_roomCard, m_keptCard);
+    // A lack found while installing is reported as the space check reports one, on the storage that lacks.
+    run.reportLackOfSpace = [this, primaryRoot, &setup](const std::wstring& root, std::int64_t missing) {
+        const bool primary = root == primaryRoot;
+        reportLackOfSpace(primary ? missing : 0, primary ? 0 : missing, m_netPrimary, m_netCard,
+                          setup.olderPackage);
+    };
     run.primaryRoot = primaryRoot;
     ProgressObserver* observer = ProgressObserver::instance();
     run.observer = observer;
@@ -636,16 +657,23 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
         return false;
     if (!clearBesideNames(primaryRoot, cardRoot))
         return false;
+    // From here the device changes: a run that stops before every update is in place keeps its pending
+    // action on the device.
+    beginDeviceChange();
     removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
-    if (!installPlacements(setup, placements, run, installers, *registry.registration, *registry.file))
+    if (!installers.files->measureRoomLeft(primaryRoot, cardRoot) ||
+        !installPlacements(setup, placements, run, installers, *registry.registration, *registry.file))
         return false;
     // The clean-up reads the registry as it was written.
     registry.registration.reset();
     // Every device file the job edits is on the device, read back, before success can be reported; a
     // device that stopped taking writes ends the run as during the extraction.
-    return releaseInstallers(installers);
+    if (!releaseInstallers(installers))
+        return false;
+    finishDeviceChange();
+    return true;
 }
 
 void InstallPackageJob::setPhaseProgress(const InstallPhaseSetup& setup, ProgressObserver& observer) const {
@@ -683,9 +711,8 @@ namespace {
 // the device, and the user is shown where.
 void reportUnclearableName(const std::wstring& path) {
     logLine(L"The installation's own name cannot be cleared: " + path);
-    StatusXml::instance().reportFailure(
-        {100, L"Something that cannot be removed stands at the installation's own name: " + path, path},
-        exitCodeExtractDeviceWriteFailed, {{fileKey, path}, {fileNameKey, path}});
+    reportUnchangeable(L"Something that cannot be removed stands at the installation's own name: " + path,
+                       path);
 }
 
 } // namespace
@@ -712,13 +739,13 @@ bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot,
             for (const std::wstring* root : {&primaryRoot, withCard ? &cardRoot : nullptr}) {
                 if (!root)
                     continue;
-                const std::wstring beside = joinDevicePath(*root, besideClientPath(file.client()));
+                const std::wstring beside = besideClientPath(file.client());
                 platform::EntryLook standing;
-                if (!platform::lookAtEntry(toDiskName(beside), standing) ||
+                if (!platform::lookAtEntry(toDiskName(joinDevicePath(*root, beside)), standing) ||
                     standing.kind == platform::EntryKind::None)
                     continue;
                 if (!clearBesideName(*root, file.client())) {
-                    reportUnclearableName(beside);
+                    reportUnclearableName(joinDevicePath(*root, beside, PathJoin::slash));
                     return false;
                 }
             }

@@ -192,6 +192,12 @@ private:
     // (UpdateDistributor::filesRoomPrimary); -1: not measured.
     std::int64_t m_roomPrimary = -1;
     std::int64_t m_roomCard = -1;
+    // What the space check keeps free of each storage's free room (UpdateDistributor::keptFreePrimary), and
+    // what the placed updates take there net: what a lack found while installing is reported with.
+    std::int64_t m_keptPrimary = -1;
+    std::int64_t m_keptCard = -1;
+    std::int64_t m_netPrimary = 0;
+    std::int64_t m_netCard = 0;
     // The copies the space check counted as given back (UpdateDistributor::creditedCopies).
     std::vector<CreditedCopy> m_creditedCopies;
 };

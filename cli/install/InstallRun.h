@@ -3,6 +3,8 @@
 // install phase, RESTORE_DEVICE's reinstallation) and handed down to the installers, the extraction and
 // the check of the installed files, so that nothing of it outlives the run or reaches another one.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cli/install/CheckedRoom.h"
@@ -24,6 +26,10 @@ struct UpdatePlacement {
 struct InstallRun {
     // What the files may take below each storage root, as the space check found it.
     CheckedRoom room;
+    // Reports that the files lack `missing` bytes of room below `root`, as the job reports a lack of space.
+    // A job that gives its room a part to keep free (CheckedRoom::set) sets it: only such a room finds a lack
+    // while installing.
+    std::function<void(const std::wstring& root, std::int64_t missing)> reportLackOfSpace;
     // The package read last, held open with its index for the next entry: the installers and the check
     // read many entries of each package. Closed when the run ends, and before the downloads are deleted
     // (their room on the disk only comes back once closed).

@@ -40,20 +40,21 @@ void RoomGivenBack::noteGoing(int storage, const Entry& entry, const platform::E
     m_names[storage].emplace(entry, GoingName{known->second, false});
 }
 
-bool RoomGivenBack::noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look,
-                                  const std::vector<std::pair<std::string, platform::EntryLook>>& below) {
-    if (m_names[storage].count(entry) != 0)
-        return true;
+bool RoomGivenBack::clearable(const platform::EntryLook& look, const Below& below) {
     const auto removable = [](const auto& listed) { return listed.second.removable; };
-    if (!look.removable || !std::all_of(below.begin(), below.end(), removable))
-        return false;
+    return look.removable && std::all_of(below.begin(), below.end(), removable);
+}
+
+void RoomGivenBack::noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look,
+                                  const Below& below) {
+    if (m_names[storage].count(entry) != 0)
+        return;
     noteGoing(storage, entry, look);
     std::vector<Entry>& entries = m_below[storage][entry];
     for (const auto& [relative, inside] : below) {
         entries.push_back(entryOf(fromUtf8(relative), inside));
         noteGoing(storage, entries.back(), inside);
     }
-    return true;
 }
 
 RoomGivenBack::Share RoomGivenBack::take(int storage, const Entry& entry) {

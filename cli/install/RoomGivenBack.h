@@ -64,10 +64,13 @@ public:
     // stands there; a name this process cannot remove (look.removable) stays. A name noted before keeps
     // what it was noted as.
     void noteGoing(int storage, const Entry& entry, const platform::EntryLook& look);
-    // The same for the folder `entry` and everything below it (`below`, relative "/" paths, as the platform
-    // listed them): they go with it. False, and nothing noted, when any of them cannot be taken away.
-    bool noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look,
-                       const std::vector<std::pair<std::string, platform::EntryLook>>& below);
+    // Whether this process can take away what `look` found and everything below it (`below`, relative "/"
+    // paths, as the platform listed them): the whole of it, or it cannot be cleared.
+    using Below = std::vector<std::pair<std::string, platform::EntryLook>>;
+    static bool clearable(const platform::EntryLook& look, const Below& below);
+    // The folder `entry` and everything below it go, as noteGoing notes a name (the caller has found them
+    // clearable).
+    void noteGoingTree(int storage, const Entry& entry, const platform::EntryLook& look, const Below& below);
     // What the name gives back; nothing for a name asked for before or never noted.
     Share take(int storage, const Entry& entry);
     // What everything below a name noted with noteGoingTree gives back.

@@ -147,13 +147,18 @@ void setOnlyFlag(InstallUpdate& update, bool software) {
     update.setToAnyStorage(false);
 }
 
-// What the files of one storage may take: its free bytes and what the updates give back there, less what
-// the check keeps free there (the margin, as a temporary update lowers it, and the extra room the
-// descriptions ask for). A temporary update gives its room back after the installation: it may use up
-// the margin, no more; `temporary` is lowered to that.
-std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t extra, std::int64_t temporary) {
+// What the check keeps free on one storage: the margin, as a temporary update lowers it, and the extra room
+// the descriptions ask for. A temporary update gives its room back after the installation: it may use up
+// the margin, no more.
+std::int64_t keptFree(std::int64_t extra, std::int64_t temporary) {
     const std::int64_t M = spaceSafetyMargin;
-    return free + freed - (M + extra - std::min(temporary, M));
+    return M + extra - std::min(temporary, M);
+}
+
+// What the files of one storage may take: its free bytes and what the updates give back there, less what
+// the check keeps free there.
+std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t extra, std::int64_t temporary) {
+    return free + freed - keptFree(extra, temporary);
 }
 
 } // namespace
@@ -351,17 +356,19 @@ void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, 
     platform::EntryLook entry;
     if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
         return;
-    std::vector<std::pair<std::string, platform::EntryLook>> below;
+    RoomGivenBack::Below below;
     // What stands there is cleared before anything of the installation's: all of it, or the installation
     // does not begin. What cannot be listed whole below a folder there cannot be known to go either.
     const bool listed =
         entry.kind != platform::EntryKind::Folder || platform::lookAtEntriesBelow(toDiskName(path), below);
-    Presence& found = looks.on[storage];
-    found.beside = RoomGivenBack::entryOf(path, entry);
-    if (!listed || !survey.givenBack.noteGoingTree(storage, found.beside, entry, below)) {
-        unclearableNames.push_back(path);
+    if (!listed || !RoomGivenBack::clearable(entry, below)) {
+        unclearableNames.push_back(
+            joinDevicePath(rootOf(storage), besideClientPath(client), PathJoin::slash));
         return;
     }
+    Presence& found = looks.on[storage];
+    found.beside = RoomGivenBack::entryOf(path, entry);
+    survey.givenBack.noteGoingTree(storage, found.beside, entry, below);
     found.besideTaken = true;
 }
 
@@ -573,6 +580,8 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     fits = false;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
+    keptFreePrimary = -1;
+    keptFreeCard = -1;
     creditedCopies.clear();
     unclearableNames.clear();
     std::int64_t freePrimary = 0, freeCard = 0;
@@ -595,6 +604,8 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     const PlacedSums& card = placement.placed[1];
     filesRoomPrimary = primary.filesRoom(forFilesPrimary);
     filesRoomCard = cardMeasured ? card.filesRoom(forFilesCard) : -1;
+    keptFreePrimary = keptFree(extraSpacePrimary, temporaryPrimary) + m_recordRoom;
+    keptFreeCard = cardMeasured ? keptFree(extraSpaceCard, temporaryCard) : -1;
     netPrimary = primary.sum - placement.freed[0];
     if (cardPath.empty()) {
         fits = primary.sum <= forFilesPrimary;
@@ -627,6 +638,8 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     placement = -1;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
+    keptFreePrimary = -1;
+    keptFreeCard = -1;
     creditedCopies.clear();
     unclearableNames.clear();
 
@@ -650,13 +663,15 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
         freedCard += room.freed[1];
     }
 
-    // What the files may take on either storage: its room, less the margin (and on the primary storage
-    // the room of the pending-action record).
+    // What the files may take on either storage: its room, less the margin alone (and on the primary
+    // storage the room of the pending-action record).
     const std::int64_t M = spaceSafetyMargin;
-    const std::int64_t forFilesPrimary = freePrimary - m_recordRoom + freedPrimary - M;
-    const std::int64_t forFilesCard = freeCard + freedCard - M;
+    const std::int64_t forFilesPrimary = roomForFiles(freePrimary - m_recordRoom, freedPrimary, 0, 0);
+    const std::int64_t forFilesCard = roomForFiles(freeCard, freedCard, 0, 0);
     filesRoomPrimary = std::max<std::int64_t>(0, forFilesPrimary);
     filesRoomCard = cardMeasured ? std::max<std::int64_t>(0, forFilesCard) : -1;
+    keptFreePrimary = keptFree(0, 0) + m_recordRoom;
+    keptFreeCard = cardMeasured ? keptFree(0, 0) : -1;
     if (total <= forFilesPrimary) {
         placement = 0;
         netPrimary = total - freedPrimary;

@@ -95,12 +95,18 @@ public:
     // installation counts what it writes against it.
     std::int64_t filesRoomPrimary = -1;
     std::int64_t filesRoomCard = -1;
+    // What the last placement keeps free of each storage's free room: the margin as lowered for temporary
+    // updates, the extra room the descriptions ask for, and on the primary storage the room the
+    // pending-action record does not take yet. -1 where the storage was not measured. The installation
+    // measures the storage's free room against it.
+    std::int64_t keptFreePrimary = -1;
+    std::int64_t keptFreeCard = -1;
     // The names whose going the last placement counts as room given back on the storages, in the order
     // the updates list them: the installation removes none of them before it may.
     std::vector<CreditedCopy> creditedCopies;
-    // The beside names (device paths) of files the updates put in place where something stands that this
-    // process cannot clear: the last placement counted none of it as room, and an installation must not
-    // begin while any is left.
+    // The beside names of files the updates put in place where something stands that this process cannot
+    // clear, as a report names a device path (its root, "/" and the name in its one form): the last
+    // placement counted none of it as room, and an installation must not begin while any is left.
     std::vector<std::wstring> unclearableNames;
 
 private:

@@ -152,10 +152,14 @@ public:
 } // namespace
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
-    StatusXml::instance().reportFailure(
-        {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
-        exitCodeExtractDeviceWriteFailed, {{fileKey, file}, {fileNameKey, file}});
+    reportUnchangeable(L"Your device seems to be disconnected. Lorix was not able to write file: " + file,
+                       file);
     endProcess(1);
+}
+
+void reportUnchangeable(const std::wstring& text, const std::wstring& path) {
+    StatusXml::instance().reportFailure({100, text, path}, exitCodeExtractDeviceWriteFailed,
+                                        {{fileKey, path}, {fileNameKey, path}});
 }
 
 int makeDirectoryPath(const std::string& path) {
@@ -312,6 +316,9 @@ struct EntryTarget {
     std::string nativeTarget;
     // The folder was found usable earlier in this run, not now.
     bool checkedBefore = false;
+    // The file at the destination, already open (EntryChecks::inPlace); -1 once the writing has it, or
+    // none was given.
+    int inPlace = -1;
 
     bool besideDestination() const { return writtenPath != path; }
     // The file written is `written` (below the folder) from now on.
@@ -462,6 +469,15 @@ struct EntryOutcome {
 // `out` is null when the device gives no file there. False after the report when the folder, checked
 // afresh, is gone.
 bool openEntryFile(EntryTarget& target, PackageArchive& held, std::FILE*& out) {
+    if (target.inPlace >= 0) {
+        out = ::fdopen(target.inPlace, "wb");
+        if (!out)
+            ::close(target.inPlace);
+        target.inPlace = -1;
+        if (out)
+            std::setvbuf(out, nullptr, _IONBF, 0);
+        return true;
+    }
     const bool fresh = target.besideDestination();
     out = openTarget(target.diskTarget, fresh);
     if (!out) {
@@ -682,12 +698,15 @@ ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* ru
     ExtractedEntry result;
     EntryAtHand opened(run);
     EntryTarget target;
+    target.inPlace = request.checks.inPlace;
     const bool found = openRequestedEntry(request, opened, &target);
     result.entry = opened.texts.entry;
     result.path = opened.texts.path;
     if (found)
         result.written = writeEntry(opened.scope, opened.texts, target,
                                     figuresOf(*opened.entry, request.checks), observer, result.wroteFile);
+    if (target.inPlace >= 0)
+        ::close(target.inPlace);
     return result;
 }
 

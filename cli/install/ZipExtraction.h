@@ -28,6 +28,9 @@ struct EntryChecks {
     // what stands there only once whole and checked; whatever fails before leaves what stood there, and
     // no temporary file.
     bool beside = false;
+    // The file at the destination, emptied by the caller and open for writing on this descriptor: the entry
+    // is written through it, in that file's place. The extraction closes it, however it ends.
+    int inPlace = -1;
 };
 
 // One entry of a package and where it goes: the entry `entry` of the archive at `archive` (either
@@ -116,6 +119,10 @@ int makeDirectoryPath(const std::string& path);
 // The end of a run whose device did not take a file: status 1234 with the file's path, then the end of
 // the process (exit code 1, the pending-action file left on the device).
 void endOnDeviceWriteFailure(const std::wstring& file);
+// The report of a device path this process cannot change (a file the system keeps as it is, something at
+// the installation's own name it cannot take away): `text`, then status 1234 with `path` as a device that did
+// not take a file reports it. The caller ends the run.
+void reportUnchangeable(const std::wstring& text, const std::wstring& path);
 
 // The archive-in-memory stream minizip reads through its table of file functions.
 struct MemoryStream {

@@ -5,11 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <tuple>
 #include <vector>
 
 #include "cli/install/UpdateDistributor.h"
@@ -67,6 +82,22 @@ protected:
         const std::string name = "CommandName=\"INSTALL_PACKAGE\"";
         install.replace(install.find(name), name.size(), "CommandName=\"CHECK_SIZE\"");
         return install;
+    }
+
+    // The back end run as another user than the test's, who owns the test's folder (ownTree).
+    static constexpr uid_t kRunner = 4242;
+    static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+    bool ownTree(uid_t user) const {
+        for (const auto& item : fs::recursive_directory_iterator(tree.root()))
+            if (::lchown(item.path().c_str(), user, user) != 0)
+                return false;
+        return ::lchown(tree.root().c_str(), user, user) == 0;
+    }
+    static ChildFaults asUser(uid_t user) {
+        ChildFaults faults;
+        faults.launcher = {kSetpriv, "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                           "--clear-groups"};
+        return faults;
     }
 
     std::uintmax_t bytesOnDevice() const {
@@ -228,25 +259,19 @@ TEST_F(InstallSizesRunTest, ANameRemovedUnderTwoSpellingsIsCountedOnce) {
 // installation is refused before anything on the device changes, naming the place, and the file it was to
 // replace stays.
 TEST_F(InstallSizesRunTest, WhatCannotBeClearedAtABesideNameRefusesTheInstallationBeforeAnyChange) {
-    constexpr uid_t kRunner = 4242;
     constexpr uid_t kOther = 4243;
     tree.writeFile("device/ZORIVAN/POI/f.bin", std::string(2000000, 'o'));
     const std::string zip = tree.path("packages/f.zip");
     packagetest::writeZip(zip, {{"f.bin", std::string(14000000, 'n')}});
     const std::string install = command(zip, Description{{{"f.bin", 14000000}}, 14000000});
-    for (const auto& item : fs::recursive_directory_iterator(tree.root()))
-        ASSERT_EQ(::lchown(item.path().c_str(), kRunner, kRunner), 0);
-    ASSERT_EQ(::lchown(tree.root().c_str(), kRunner, kRunner), 0);
+    ASSERT_TRUE(ownTree(kRunner));
     const std::string beside = device + "/ZORIVAN/POI/f.bin.lorix-new";
     tree.writeFile("device/ZORIVAN/POI/f.bin.lorix-new/left.bin", std::string(12500000, 'l'));
     ASSERT_EQ(::chown((beside + "/left.bin").c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chown(beside.c_str(), kOther, kOther), 0);
-    ChildFaults asAnotherUser;
-    asAnotherUser.launcher = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kRunner),
-                              "--regid=" + std::to_string(kRunner), "--clear-groups"};
-    if (!fileExists(asAnotherUser.launcher.front()))
+    if (!fileExists(kSetpriv))
         GTEST_SKIP() << "no setpriv here to run the back end as another user";
-    const ProcessResult result = run.runFileMode(install, asAnotherUser);
+    const ProcessResult result = run.runFileMode(install, asUser(kRunner));
     EXPECT_EQ(result.exitCode, 255);
     XmlSummary status = run.status();
     EXPECT_EQ(status.stat(), 7);
@@ -268,6 +293,253 @@ TEST_F(InstallSizesRunTest, AFileGivenNoSizeIsInstalledAsItsArchiveHoldsIt) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(run.status().exitCode(), "1010");
     EXPECT_EQ(readFile(device + "/ZORIVAN/POI/big.bin"), inflated);
+}
+
+// The installation acts on the room that is there, measured on a real file system (a tmpfs of the test's own,
+// in a mount namespace of a child process): a removal or a clearing that frees nothing (a file another
+// process holds open, of the same user or another; a file the kernel keeps; a folder that takes no
+// removal; a file on another file system mounted inside the device) is no room. The user's copy of a file
+// the package replaces goes only on room that is there: the installation stops with the lack of space
+// before it goes, its pending action kept. A file of the user's held open is written anew in its place,
+// and no installation ends with the device under its margin.
+class MeasuredRoomRunTest : public InstallSizesRunTest {
+protected:
+    static constexpr int kCannotMount = 77;
+    static constexpr int kCannotFlag = 78;
+    static constexpr std::int64_t M = 10485760;
+    static constexpr uid_t kOtherUser = 4243;
+
+    enum class Hold { nobody, sameUser, otherUser };
+    struct Row {
+        const char* what;
+        // Files on the device before (below ZORIVAN/POI), each of its bytes.
+        std::vector<std::pair<std::string, std::string>> before;
+        // The package's files: name below ZORIVAN/POI, bytes (empty for a removal), code.
+        std::vector<std::tuple<std::string, std::string, int>> package;
+        std::string held; // held open while the installation runs
+        Hold holder = Hold::nobody;
+        std::string flagged; // given `flag` (FS_IOC_SETFLAGS)
+        int flag = 0;
+        std::string mounted; // a folder that is a tmpfs of its own, made before `before`
+        bool backendAsOtherUser = false;
+        // What the run ends with: "<stat> <exitCode>", then the files after it.
+        std::string expected;
+    };
+
+    // The device's free bytes as the space check reads them.
+    static std::int64_t freeBytes(const std::string& folder) {
+        struct statvfs info {};
+        return ::statvfs(folder.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.f_bfree) * info.f_frsize
+                                                     : -1;
+    }
+    // What removing the file gives back, as the space check counts it.
+    static std::int64_t countedRoom(const std::string& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            return 0;
+        return std::min<std::int64_t>(info.st_size, static_cast<std::int64_t>(info.st_blocks) * 512);
+    }
+    static bool setFlag(const std::string& path, int flag) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return set;
+    }
+    // A process that holds `path` open for reading (as `user`, or the test's own), until it is ended.
+    static pid_t holdOpen(const std::string& path, uid_t user) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return -1;
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(ready[0]);
+            if (user != 0 && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+                ::_exit(1);
+            if (::open(path.c_str(), O_RDONLY) < 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "h", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool holding = holder > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        return holding ? holder : -1;
+    }
+
+    // In a child with a mount namespace of its own: the device folder a 24 MiB tmpfs, the row's files on it
+    // and its free room brought to the margin, what the package writes and 40,000 bytes more, once what it
+    // removes and replaces is counted as given back; then the installation, noted in `notes`.
+    int runRow(const Row& row, const std::string& notes) {
+        const auto poi = [&](const std::string& name) { return device + "/ZORIVAN/POI/" + name; };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("lorix-room", device.c_str(), "tmpfs", 0, "size=24m") != 0)
+            return kCannotMount;
+        tree.writeFile("device/ZORIVAN/version.xml",
+                       "<config><software><version>1</version></software><contents/></config>");
+        tree.writeFile("device/lorix-action.xml", kIndicator);
+        if (!row.mounted.empty()) {
+            fs::create_directories(poi(row.mounted));
+            if (::mount("lorix-inside", poi(row.mounted).c_str(), "tmpfs", 0, "size=16m") != 0)
+                return kCannotMount;
+        }
+        for (const auto& [name, bytes] : row.before)
+            tree.writeFile("device/ZORIVAN/POI/" + name, bytes);
+
+        std::vector<packagetest::ZipEntry> entries;
+        Description described;
+        std::int64_t need = 0, given = 0;
+        for (const auto& [name, bytes, code] : row.package) {
+            const auto size = static_cast<std::int64_t>(bytes.size());
+            described.files.push_back({name, size, code});
+            if (code == 4) {
+                given += countedRoom(poi(name));
+                continue;
+            }
+            entries.push_back({name, bytes});
+            described.updateSize += size;
+            need += size + clusterSlackOf(size);
+            given += countedRoom(poi(name)) + countedRoom(poi(name) + ".lorix-new");
+        }
+        const std::string zip = tree.path("packages/room.zip");
+        packagetest::writeZip(zip, entries);
+        const std::int64_t wanted = M + need - given + 40000;
+        const std::int64_t filler = (freeBytes(device) - wanted + 4095) / 4096 * 4096;
+        if (filler > 0)
+            tree.writeFile("device/filler.bin", std::string(static_cast<std::size_t>(filler), 'f'));
+        if (!row.flagged.empty() && !setFlag(poi(row.flagged), row.flag))
+            return kCannotFlag;
+
+        if (row.backendAsOtherUser && !ownTree(kRunner))
+            return 1;
+        // Another user reaches the device's files through the test's folder.
+        if (row.holder == Hold::otherUser && ::chmod(tree.root().c_str(), 0711) != 0)
+            return 1;
+        const pid_t holder =
+            row.held.empty() ? 0 : holdOpen(poi(row.held), row.holder == Hold::otherUser ? kOtherUser : 0);
+        if (holder < 0)
+            return 1;
+        run.runFileMode(command(zip, described), row.backendAsOtherUser ? asUser(kRunner) : ChildFaults());
+        const XmlSummary status = run.status();
+        std::ofstream out(notes);
+        out << status.stat() << " " << status.exitCode();
+        for (const auto& [name, bytes, code] : row.package) {
+            // Whether the removal of a file on another file system goes is not this test's question.
+            if (!row.mounted.empty() && name.rfind(row.mounted + "/", 0) == 0)
+                continue;
+            const std::string now = fileExists(poi(name)) ? readFile(poi(name)) : std::string();
+            std::string before = "missing";
+            for (const auto& [standing, old] : row.before)
+                if (standing == name)
+                    before = old;
+            out << ", " << name << " "
+                << (!fileExists(poi(name)) ? "missing"
+                    : now == before        ? "old"
+                    : now == bytes         ? "new"
+                                           : "other");
+        }
+        out << ", record " << (fileExists(device + "/lorix-action.xml") ? "kept" : "gone");
+        // An installation that ends leaves the margin free, whatever is held open.
+        if (status.stat() == 9)
+            out << ", margin " << (freeBytes(device) >= M ? "kept" : "passed");
+        out << "\n";
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        // The next rows' back end is the test's own user again.
+        return row.backendAsOtherUser && !ownTree(0) ? 1 : 0;
+    }
+};
+
+TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
+    // The room a removal of the map would give passes the margin: counted and not there, it is missing.
+    const std::string f(200000, 'o');
+    const std::string fNew = packagetest::noise(3000000, 7);
+    const std::string map(12500000, 'u');
+    // The user's f.bin replaced by a larger one, with the room the removal of a map gives.
+    const std::vector<std::pair<std::string, std::string>> userFiles = {{"f.bin", f}, {"MAP/user.map", map}};
+    const std::vector<std::tuple<std::string, std::string, int>> replaceAndRemove = {{"f.bin", fNew, 0},
+                                                                                     {"MAP/user.map", "", 4}};
+    const std::vector<Row> rows = {
+        {"nothing held", userFiles, replaceAndRemove, "", Hold::nobody, "", 0, "", false,
+         "9 1010, f.bin new, MAP/user.map missing, record gone, margin kept"},
+        {"the map held open by the same user", userFiles, replaceAndRemove, "MAP/user.map", Hold::sameUser,
+         "", 0, "", false, "10 1100, f.bin old, MAP/user.map missing, record kept"},
+        {"the map held open by another user", userFiles, replaceAndRemove, "MAP/user.map", Hold::otherUser,
+         "", 0, "", false, "10 1100, f.bin old, MAP/user.map missing, record kept"},
+        {"the map held open, the back end another user", userFiles, replaceAndRemove, "MAP/user.map",
+         Hold::sameUser, "", 0, "", true, "10 1100, f.bin old, MAP/user.map missing, record kept"},
+        {"the map immutable", userFiles, replaceAndRemove, "", Hold::nobody, "MAP/user.map", FS_IMMUTABLE_FL,
+         "", false, "10 1100, f.bin old, MAP/user.map old, record kept"},
+        {"the map's folder append-only", userFiles, replaceAndRemove, "", Hold::nobody, "MAP", FS_APPEND_FL,
+         "", false, "10 1100, f.bin old, MAP/user.map old, record kept"},
+        {"the map on a file system of its own", userFiles, replaceAndRemove, "", Hold::nobody, "", 0, "MAP",
+         false, "10 1100, f.bin old, record kept"},
+        {"a left beside copy held open",
+         {{"f.bin", f}, {"f.bin.lorix-new", map}},
+         {{"f.bin", fNew, 0}},
+         "f.bin.lorix-new",
+         Hold::sameUser,
+         "",
+         0,
+         "",
+         false,
+         "10 1100, f.bin old, record kept"},
+        {"a package that only adds a file, the map held open",
+         {{"MAP/user.map", map}},
+         {{"new.bin", fNew, 0}, {"MAP/user.map", "", 4}},
+         "MAP/user.map",
+         Hold::sameUser,
+         "",
+         0,
+         "",
+         false,
+         "10 1100, new.bin missing, MAP/user.map missing, record kept"},
+        {"the replaced file immutable", userFiles, replaceAndRemove, "", Hold::nobody, "f.bin",
+         FS_IMMUTABLE_FL, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
+        {"the replaced file held open", userFiles, replaceAndRemove, "f.bin", Hold::sameUser, "", 0, "",
+         false, "9 1010, f.bin new, MAP/user.map missing, record gone, margin kept"},
+        {"the copy of a later file held open, whose room an earlier one needs",
+         {{"a.bin", std::string(100000, 'a')}, {"x.bin", map}},
+         {{"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}},
+         "x.bin",
+         Hold::sameUser,
+         "",
+         0,
+         "",
+         false,
+         "9 1010, a.bin new, x.bin new, record gone, margin kept"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.backendAsOtherUser && !fileExists(kSetpriv)) {
+            std::cout << "[   NOTE   ] " << row.what
+                      << ": no setpriv here to run the back end as another user\n";
+            continue;
+        }
+        const std::string notes = tree.path("notes.txt");
+        fs::remove(notes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(runRow(row, notes));
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kCannotMount)
+            GTEST_SKIP() << "no mount namespace with a tmpfs of its own here";
+        if (WEXITSTATUS(status) == kCannotFlag) {
+            std::cout << "[   NOTE   ] " << row.what << ": no file flags on a tmpfs here\n";
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readFile(notes), std::string(row.expected) + "\n");
+    }
 }
 
 } // namespace

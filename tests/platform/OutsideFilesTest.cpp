@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/NoWaitGuard.h"
 
 namespace ZorivanLorix {
@@ -227,6 +230,98 @@ TEST_F(OutsideFilesTest, AUserFileIsOpenedThroughALinkAndJudgedAtItsEnd) {
     EXPECT_TRUE(std::filesystem::is_fifo(path("pc/fifo")));
     EXPECT_FALSE(std::filesystem::exists(path("pc/gone.txt")));
     EXPECT_EQ(readText(path("outside/secret.txt")), "secret");
+}
+
+// A file written anew in its own place is opened as it stands, never through a link (what one leads to
+// stays as it was), and its look tells its names, so that a file with another name is not emptied. Emptying
+// it gives its blocks back at once, although another descriptor still holds it open; the new bytes go
+// through the same descriptor.
+TEST_F(OutsideFilesTest, AFileWrittenInItsPlaceIsOpenedAsItStands) {
+    writeFile("root/only.txt", std::string(100000, 'o'));
+    std::filesystem::create_hard_link(path("root/file.txt"), path("root/second-name.txt"));
+    struct Row {
+        const char* name;
+        OpenRefusal refusal;
+        std::uint64_t names;
+    };
+    const Row rows[] = {
+        {"only.txt", OpenRefusal::None, 1},    {"file.txt", OpenRefusal::None, 2},
+        {"inside-link", OpenRefusal::Link, 0}, {"fifo", OpenRefusal::NotAFile, 0},
+        {"folder", OpenRefusal::NotAFile, 0},  {"missing.txt", OpenRefusal::Missing, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        harness::NoWaitGuard guard;
+        EntryLook look;
+        const OutsideFile file = openFileInPlace(path("root/") + row.name, look);
+        EXPECT_EQ(file.refusal, row.refusal);
+        EXPECT_EQ(look.names, row.names);
+        if (file.ok()) {
+            EXPECT_EQ(look.kind, EntryKind::File);
+            EXPECT_GT(look.allocated, 0);
+            EXPECT_FALSE(readAll(file.fd).empty()); // as it stands
+            ::close(file.fd);
+        }
+    }
+    EXPECT_EQ(readText(path("root/file.txt")), "0123456789");
+
+    const int reader = ::open(path("root/only.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EntryLook look;
+    const OutsideFile file = openFileInPlace(path("root/only.txt"), look);
+    ASSERT_TRUE(file.ok());
+    EXPECT_GT(look.allocated, 0);
+    EXPECT_TRUE(emptyOpenFile(file.fd));
+    struct stat held {};
+    ASSERT_EQ(::fstat(reader, &held), 0);
+    EXPECT_EQ(held.st_size, 0);
+    EXPECT_EQ(held.st_blocks, 0);
+    ASSERT_EQ(::write(file.fd, "new", 3), 3);
+    ::close(file.fd);
+    ::close(reader);
+    EXPECT_EQ(readText(path("root/only.txt")), "new");
+}
+
+// A read-only file of the user who writes it anew is opened for it, its owner's write permission given
+// back as a removal gives it; a file the system keeps as it is (immutable) is refused with the system's
+// reason and keeps its bytes.
+TEST_F(OutsideFilesTest, AReadOnlyFileOfItsOwnerIsWrittenInItsPlaceAndOneTheSystemKeepsIsLeftAsItIs) {
+    constexpr uid_t kUser = 4246;
+    writeFile("root/read-only.txt", "old");
+    ASSERT_EQ(::chown(path("root/read-only.txt").c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chmod(path("root/read-only.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(path("").c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path("root").c_str(), 0711), 0);
+    std::string written;
+    ASSERT_TRUE(harness::runAsAnotherUser(
+        kUser,
+        [this](std::ostream& out) {
+            EntryLook look;
+            const OutsideFile file = openFileInPlace(path("root/read-only.txt"), look);
+            out << (file.ok() && emptyOpenFile(file.fd) && ::write(file.fd, "new", 3) == 3);
+        },
+        written));
+    EXPECT_EQ(written, "1");
+    EXPECT_EQ(readText(path("root/read-only.txt")), "new");
+
+    writeFile("root/kept.txt", "kept");
+    const int fd = ::open(path("root/kept.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool immutable = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        if (fd >= 0)
+            ::close(fd);
+        GTEST_SKIP() << "no immutable files on this file system";
+    }
+    EntryLook look;
+    const OutsideFile file = openFileInPlace(path("root/kept.txt"), look);
+    EXPECT_EQ(file.refusal, OpenRefusal::Failed);
+    EXPECT_EQ(file.error, EPERM);
+    flags &= ~FS_IMMUTABLE_FL;
+    EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    ::close(fd);
+    EXPECT_EQ(readText(path("root/kept.txt")), "kept");
 }
 
 } // namespace
