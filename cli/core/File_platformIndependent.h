@@ -194,7 +194,10 @@ enum class OldTarget {
 // Puts `from` in place of `to` in one step (rename over an existing target, after `from` was flushed to
 // the disk), so `to` is either the old file or the complete new one, also after a power cut. Both must
 // lie on the same volume. False on failure or when `to` lies on a write-protected location; `to` is then
-// untouched unless `old` says it goes first. Every write-then-rename of a file goes through here.
+// untouched unless `old` says it goes first. The files written by their path and then renamed go through
+// here. A file made and written through a descriptor of its own under a name of the program's (the
+// pending-action record, flushed first; an extracted file written beside its old copy, checked whole first)
+// is renamed by the platform's renameEntry in the folder that holds it, and so is a backup's folder.
 bool replaceFileByRename(const std::wstring& from, const std::wstring& to,
                          OldTarget old = OldTarget::KeptOnFailure);
 
