@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "gui/core/ActionXml.h"
+#include "gui/core/Constants.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/InformationView.h"
@@ -25,7 +27,6 @@
 #include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
-#include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/WindowChoices.h"
 
 namespace ZorivanLorix {
@@ -85,21 +86,8 @@ private:
     QTimer m_timer;
 };
 
-// A later start of a user whose saved sign-in names the account that holds the simulated device, with
-// no update for the program or the device.
-struct SignedInWorld {
-    ShellFixture shell;
-    std::unique_ptr<SimulatedDrives> drives;
-
-    SignedInWorld() {
-        shell.server.setScenario(scenario());
-        fillProgramTree(shell.tree, shell.server.port());
-        saveAccount(shell.tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
-        drives = std::make_unique<SimulatedDrives>(shell.tree);
-        installDevice(drives->internal());
-    }
-    static QJsonObject scenario() { return noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}); }
-    const UserInteractionManager& manager() const { return *shell.manager; }
+// The signed-in start, with what the tests look at.
+struct SignedInWorld : SignedInShell {
     const PageViews& views() const { return ShellProbe::views(manager()); }
     int requestsOf(const char* cmd) const { return int(shell.commands().count(QLatin1String(cmd))); }
     QString panelText(const char* name) const {
