@@ -8,6 +8,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IsolatedText.h"
 
 namespace ZorivanLorix {
 
@@ -269,9 +270,9 @@ bool DeviceInformation::isSoftwareUpToDate() const {
 DeviceSummary DeviceInformation::getDeviceSummary() const {
     const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
     DeviceSummary summary;
-    summary.displayName = m_registrationSelected
-                              ? m_currentRegistration.name
-                              : device.name + QLatin1Char('(') + device.driveLetter + QLatin1Char(')');
+    summary.displayName = m_registrationSelected ? m_currentRegistration.name
+                                                 : isolatedText(device.name) + QLatin1Char('(') +
+                                                       device.driveLetter + QLatin1Char(')');
     summary.pictureUrl = device.pictureUrl;
     const QString megabytes =
         QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1405||[Size] MB");

@@ -1,6 +1,7 @@
 #include "gui/contacts/SyncConfirmationView.h"
 
 #include "gui/contacts/ui_SyncConfirmationView.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
@@ -53,13 +54,13 @@ void SyncConfirmationView::fillTexts() {
                                                  QString::number(m_model->validCount),
                                                  QStringLiteral("[numberOfValidContacts]")));
     QString email = m_emailTemplate.toHtmlEscaped();
-    email.replace(QStringLiteral("[Email]"), m_model->email.toHtmlEscaped());
+    email.replace(QStringLiteral("[Email]"), isolatedText(m_model->email.toHtmlEscaped()));
     m_ui->email->setText(formatLabel(email, email, email));
     if (m_model->userName.isEmpty()) {
         m_ui->userName->hide();
     } else {
         QString userName = m_userNameTemplate.toHtmlEscaped();
-        userName.replace(QStringLiteral("[Name]"), m_model->userName.toHtmlEscaped());
+        userName.replace(QStringLiteral("[Name]"), isolatedText(m_model->userName.toHtmlEscaped()));
         m_ui->userName->setText(formatLabel(userName, userName, userName));
         m_ui->userName->show();
     }

@@ -9,6 +9,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ViewResult.h"
 
@@ -234,9 +235,10 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
             if (parameter.second.isEmpty())
                 continue;
             const QString placeholder = QLatin1Char('[') + parameter.first + QLatin1Char(']');
-            // A value may come from outside (a device path, a name, a back-end text): the dialog shows
-            // it within its cap, whatever path brought it here.
-            const QString value = boundedText(ShownText::Message, parameter.second);
+            // A value may come from outside (a device path, a name, a record's value, a back-end text):
+            // the dialog shows it within its cap, whatever path brought it here, set apart from the
+            // catalogue's words, which it cannot reorder.
+            const QString value = isolatedText(boundedText(ShownText::Message, parameter.second));
             model->description.replace(placeholder, value, Qt::CaseInsensitive);
             model->header.replace(placeholder, value, Qt::CaseInsensitive);
             model->solution.replace(placeholder, value, Qt::CaseInsensitive);

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include "gui/controllers/ViewFactory.h"
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IDeviceManager.h"
@@ -202,13 +203,25 @@ void PageSwitcher::releaseFirstStartHold() {
     setControlsEnabled(m_disableCount == 0);
 }
 
+void PageSwitcher::followErrorWindows(ErrorWindows& windows) {
+    const auto follow = [this, &windows]() {
+        m_errorWindowStands = windows.anyOpen();
+        setControlsEnabled(m_disableCount == 0);
+    };
+    connect(&windows, &ErrorWindows::opened, this, follow);
+    connect(&windows, &ErrorWindows::allAnswered, this, follow);
+}
+
 void PageSwitcher::setControlsEnabled(bool enabled) {
-    const bool live = enabled && !m_firstStartHold;
+    const bool choosing = enabled && !m_errorWindowStands;
+    const bool live = choosing && !m_firstStartHold;
     for (QWidget* part :
          std::initializer_list<QWidget*>{m_views.menu, m_views.information, m_views.header, m_views.footer})
         part->setDisabled(!live);
     // Held for the first start, the menu bar stays open for the entries that are left (File > Exit).
-    m_window.menuBar()->setDisabled(!enabled);
+    m_window.menuBar()->setDisabled(!choosing);
+    // The error window lies over the welcome page, whose panels a key could still reach.
+    m_views.welcome->setDisabled(m_errorWindowStands);
     if (live)
         m_window.enableAllActions();
     else

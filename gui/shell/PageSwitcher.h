@@ -17,6 +17,7 @@
 
 namespace ZorivanLorix {
 
+class ErrorWindows;
 class LorixMainWindow;
 class LorixSplash;
 
@@ -65,6 +66,13 @@ public:
     // reset to the welcome page ends the hold too.
     void holdForFirstStart();
     void releaseFirstStartHold();
+    // While an error window of the count waits for its answer, the window takes no other choice: the side
+    // menu, the panels, the header and footer, the menu bar (File > Exit and Help > About too) and the
+    // welcome page's panels under the error window are off, whatever busy phases come and go or a flow
+    // gives the controls back for good (a choice would empty the work area and end the error window
+    // unanswered). Once it is answered they are as the busy count says. A close from the window's frame
+    // is the exit controller's to keep. Called once the views are built.
+    void followErrorWindows(ErrorWindows& windows);
     void setBackupDisabled(bool disabled);
 
     void setGroupSelectionStopFlag(int flag);
@@ -91,6 +99,7 @@ private:
     std::vector<std::function<void()>> m_resets;
     int m_disableCount = 0;
     bool m_firstStartHold = false;
+    bool m_errorWindowStands = false;
     int m_groupSelectionStopFlag = 1;
     QMutex m_groupSelectionMutex;
     QString m_appliedStyleSheet;

@@ -8,6 +8,7 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -160,7 +161,7 @@ void UpdateFlows::installProgramUpdate() {
             QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                               "1424||The update to [Version] is being downloaded. Please wait until the "
                               "download is complete."))
-            .replace(kVersionPlaceholder, offer.clientVersion);
+            .replace(kVersionPlaceholder, isolatedText(offer.clientVersion));
     m_commands->installLorix(package);
     if (m_commands->getStatus()) {
         // Nothing started: the busy state of the download ends here.

@@ -183,6 +183,7 @@ bool UserInteractionManager::init() {
 
 void UserInteractionManager::buildViews() {
     m_pages->build(m_splash);
+    m_pages->followErrorWindows(*m_errorWindows);
 }
 
 void UserInteractionManager::createManagers() {

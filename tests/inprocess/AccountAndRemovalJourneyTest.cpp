@@ -13,6 +13,7 @@
 
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IAccountManager.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/server/AccountManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -20,10 +21,10 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/login/LoginView.h"
+#include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -178,7 +179,8 @@ protected:
         drives.reset(new SimulatedDrives(shell.tree, QString(), ejectVetoes));
         installDevice(drives->internal());
         ASSERT_TRUE(shell.start());
-        ASSERT_EQ(deviceName(*shell.manager), "NAVI(E:)") << "the start found the device";
+        ASSERT_EQ(deviceName(*shell.manager), isolatedText(QStringLiteral("NAVI")) + "(E:)")
+            << "the start found the device";
     }
     bool waitForMessage(const char* text) {
         return QTest::qWaitFor([&] { return messageText(*shell.manager).contains(QLatin1String(text)); },

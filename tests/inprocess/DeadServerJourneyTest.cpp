@@ -70,21 +70,17 @@ void shortLimits() {
 // account holds, and no update for the program or the device. Every request has its designed limits until
 // the server stops answering.
 struct DeadServerWorld {
-    // The program's log as it is (the shell's files unchanged), watched for the requests going out.
+    // The program's log as it is (the shell's files unchanged), watched for the requests going out; it
+    // outlives the shell.
     WatchedLogScope log;
-    ShellFixture shell;
-    std::unique_ptr<SimulatedDrives> drives;
+    SignedInShell signedIn;
+    ShellFixture& shell = signedIn.shell;
 
     DeadServerWorld() {
         // Put back as it was when the tree goes.
         shell.tree.unset("LORIX_TIMEOUT_MS");
-        shell.server.setScenario(liveScenario());
-        fillProgramTree(shell.tree, shell.server.port());
-        saveAccount(shell.tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
-        drives = std::make_unique<SimulatedDrives>(shell.tree);
-        installDevice(drives->internal());
     }
-    static QJsonObject liveScenario() { return noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}); }
+    static QJsonObject liveScenario() { return SignedInShell::scenario(); }
     // From now on the server answers nothing at that step (nor any report), as a server that stopped.
     // That step's requests and the reports go out with a short limit, every other request with its
     // designed one. A picture's download logs nothing as it starts: the banner's is the request that

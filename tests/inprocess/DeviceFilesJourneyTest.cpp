@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -27,10 +28,10 @@
 #include "gui/views/features/kml/KmlComponentView.h"
 #include "gui/views/features/kml/KmlManagerView.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -166,8 +167,8 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     ASSERT_TRUE(
         QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(static_cast<DeleteBackupView*>(question)->questionText(),
-              QStringLiteral("A file 'evening.kml' already exists on the ZORIVAN device. Do you want to "
-                             "overwrite this file?"));
+              "A file '" + isolatedText(QStringLiteral("evening.kml")) +
+                  "' already exists on the ZORIVAN device. Do you want to overwrite this file?");
     click(question->questionWidget(), "okPushButton");
     ASSERT_TRUE(QTest::qWaitFor(
         [&]() {
@@ -242,7 +243,8 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     for (DeleteBackupView* candidate : questions)
         question = candidate->isVisible() ? candidate : question;
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->questionText(), QStringLiteral("You can delete the POIs 'Food' from your device."));
+    EXPECT_EQ(question->questionText(),
+              "You can delete the POIs '" + isolatedText(QStringLiteral("Food")) + "' from your device.");
     click(question, "okPushButton");
     ASSERT_TRUE(rowsShown(page, list, 1));
     EXPECT_FALSE(QFile::exists(copied(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))));

@@ -29,6 +29,8 @@ namespace ZorivanLorix {
 namespace {
 
 const QString kEmail = QStringLiteral("anna@example.com");
+// The panel's name of the simulated device: its own name set apart from the drive the program adds.
+const char* const kNaviOnE = "\u2068NAVI\u2069(E:)";
 const QStringList kSiteAndBanner = {QStringLiteral("getSoftwareVersion"), QStringLiteral("resolveSite"),
                                     QStringLiteral("getClientInfo")};
 // What the device machine asks about the device it read: the offer for its software, then its media.
@@ -210,7 +212,7 @@ TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsI
     installDevice(drives.internal());
     ASSERT_TRUE(shell.start());
     const UserInteractionManager& manager = *shell.manager;
-    EXPECT_EQ(panelText(manager, "label_4").toStdString(), "NAVI(E:)");
+    EXPECT_EQ(panelText(manager, "label_4").toStdString(), kNaviOnE);
     shell.server.clearRequests();
 
     QAbstractButton* download = enabledMenuButton(manager, "m_downloadButton");
@@ -291,7 +293,7 @@ TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
 }
 
 const QString kUnfinishedInstallation =
-    QStringLiteral("The installation of the product \"Alps\" was not executed properly.");
+    QStringLiteral("The installation of the product \"\u2068Alps\u2069\" was not executed properly.");
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, StartJourneyTest,
@@ -312,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      kSiteAndBanner + kStartDeviceQueries,
                      false,
-                     "NAVI(E:)",
+                     kNaviOnE,
                      false,
                      {}},
         // The offer holds the start back: no sign-in, and the back end never runs, so nothing reads the
@@ -327,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {}},
         // Without the server the program still serves the device, silently.
-        StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, "NAVI(E:)", false, {}},
+        StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, kNaviOnE, false, {}},
         // Reported as soon as the device is read (before the server is asked about it), to the user and to
         // the server, and only once: its file is gone. After OK the start goes on to the panel.
         StartJourney{"UnfinishedInstallation",
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kStartDeviceQueries,
                      false,
-                     "NAVI(E:)",
+                     kNaviOnE,
                      false,
                      {kUnfinishedInstallation}}),
     [](const ::testing::TestParamInfo<StartJourney>& info) { return std::string(info.param.name); });

@@ -109,7 +109,7 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     reach("ZorivanLorix::OperationalInformationView");
     picture(QStringLiteral("result"));
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 0);
-    EXPECT_EQ(program->count("Installation result: Europe 2012.1 was installed successfully."), 1)
+    EXPECT_EQ(program->count("Installation result: \u2068Europe 2012.1\u2069 was installed successfully."), 1)
         << program->log().toStdString();
 
     // The files and their registry entries are on the device's internal memory.

@@ -123,8 +123,8 @@ TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
         << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Installation result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("download-installed.png"));
-    EXPECT_EQ(program->count("Installation result: Alps was installed successfully.\n\nStatus Integrity Check: "
-                             "Success"),
+    EXPECT_EQ(program->count("Installation result: \u2068Alps\u2069 was installed successfully.\n\nStatus "
+                             "Integrity Check: Success"),
               1)
         << program->log().toStdString();
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 0) << program->log().toStdString();

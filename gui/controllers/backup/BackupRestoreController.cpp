@@ -22,6 +22,7 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWaitView.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -43,7 +44,7 @@ const int kMakeBackupOperation = 10;
 const int kMonitorPollMs = 50;
 
 QString withName(QString text, const QString& name) {
-    return text.replace(QStringLiteral("[BackupName]"), name);
+    return text.replace(QStringLiteral("[BackupName]"), isolatedText(name));
 }
 
 QString backupText(const char* key) {

@@ -20,6 +20,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -301,7 +302,7 @@ void CsvController::AskIfDeleteFile(QString name) {
     m_deleteQuestion->setQuestionText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
                                   "1559||You can delete the POIs '[FileName]' from your device."))
-            .replace(QStringLiteral("[FileName]"), readableDiskName(name).toHtmlEscaped()));
+            .replace(QStringLiteral("[FileName]"), isolatedText(readableDiskName(name).toHtmlEscaped())));
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setOkButtonText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));

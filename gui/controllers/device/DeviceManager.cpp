@@ -18,6 +18,7 @@
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/VersionText.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -483,7 +484,7 @@ void DeviceManager::InstallLatestVersion() {
         "ZorivanLorix::DeviceManager",
         "1406||The update to [Version] is being installed. Please wait until the installation is complete. Do "
         "not remove the card or disconnect the device until then.");
-    text.replace(QStringLiteral("[Version]"), offer.clientVersion);
+    text.replace(QStringLiteral("[Version]"), isolatedText(offer.clientVersion));
     m_installCommands->installPackage(packages, true, m_forceIntegrityCheck, buildSoftwareUpdateAction());
     if (m_installCommands->getStatus())
         return;

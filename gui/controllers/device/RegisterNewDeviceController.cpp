@@ -4,6 +4,7 @@
 
 #include "gui/core/Constants.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 
 namespace ZorivanLorix {
@@ -14,7 +15,8 @@ RegisterNewDeviceController::RegisterNewDeviceController(boost::shared_ptr<IView
 boost::shared_ptr<RegisterNewDeviceModel>
 RegisterNewDeviceController::makeModel(const GETINFORESPONSEFORDRIVE_T& device) const {
     boost::shared_ptr<RegisterNewDeviceModel> model(new RegisterNewDeviceModel);
-    model->infoLine1 = device.name + QStringLiteral(" (") + device.driveLetter + QLatin1Char(')');
+    model->infoLine1 =
+        isolatedText(device.name) + QStringLiteral(" (") + device.driveLetter + QLatin1Char(')');
     model->infoLine3 =
         QCoreApplication::translate("ZorivanLorix::RegisterNewDeviceController", "1567||Version:") +
         QLatin1Char(' ') + device.software.version;

@@ -9,6 +9,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 
@@ -50,7 +51,7 @@ void RegisterNewDevicePage::showDeviceAlreadyRegisteredWarning() {
                                               "registered. Do you really want to register a new device of "
                                               "this type?"));
     // The names come from the device or the server into a page that shows rich text.
-    text.replace(QStringLiteral("[DeviceType]"), typeName.toHtmlEscaped());
+    text.replace(QStringLiteral("[DeviceType]"), isolatedText(typeName.toHtmlEscaped()));
     warning->showInformationMessage(text);
     warning->showNextButton(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));

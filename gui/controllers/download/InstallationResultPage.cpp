@@ -6,6 +6,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/OperationalInformationView.h"
 
 namespace ZorivanLorix {
@@ -87,8 +88,8 @@ void InstallationResultPage::show(Outcome outcome, const ContentItem& item, bool
                 &InstallationResultPage::returnToWelcome);
     }
     const QString shown = outcomeText(outcome, deviceUpgrade, checked)
-                              .replace(QStringLiteral("[PackageName]"), item.name)
-                              .replace(QStringLiteral("[ContentItemName]"), item.name);
+                              .replace(QStringLiteral("[PackageName]"), isolatedText(item.name))
+                              .replace(QStringLiteral("[ContentItemName]"), isolatedText(item.name));
     page->setText(shown);
     GuiLogger::instance()->addEntry(QStringLiteral("Installation result: ") + shown);
     if (!item.installNotes.isEmpty())

@@ -17,8 +17,8 @@ bool ErrorWindows::anyRegisteredOpen() {
 }
 
 ErrorWindows::Open::Open() : m_windows(registered()) {
-    if (m_windows)
-        ++m_windows->m_open;
+    if (m_windows && ++m_windows->m_open == 1)
+        Q_EMIT m_windows->opened();
 }
 
 ErrorWindows::Open::~Open() {

@@ -1,9 +1,10 @@
 #pragma once
-// Whether an error window waits for the user's answer. The program asks one thing at a time: a close
-// asked for while an error window stands, or kept for the end of a step whose end brought one, asks only
-// once that window is answered (the answer may be Retry, and the close's question then comes before the
-// retry). The program makes the one count when it starts and it registers itself; a test makes its own
-// in its place. While none is registered, no window is counted.
+// Whether an error window waits for the user's answer. The program asks one thing at a time: while an
+// error window stands the window takes no other choice (the shell keeps its controls off), and a close
+// asked for meanwhile, or kept for the end of a step whose end brought one, asks only once that window is
+// answered (the answer may be Retry, and the close's question then comes before the retry). The program
+// makes the one count when it starts and it registers itself; a test makes its own in its place. While
+// none is registered, no window is counted.
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,8 @@ public:
     };
 
 Q_SIGNALS:
+    // A window came on screen where none stood.
+    void opened();
     // The last window on screen was answered.
     void allAnswered();
 

@@ -16,6 +16,7 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -184,7 +185,7 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
                                   "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
                                   "want to overwrite "
                                   "this file?"))
-                .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()),
+                .replace(QStringLiteral("[FileName]"), isolatedText(name.toHtmlEscaped())),
             m_chosenFile, &KmlOperationsController::OverwriteFileOnDevice);
         return;
     }
@@ -201,7 +202,7 @@ void KmlOperationsController::SelectExportPath(QString name) {
     const QString caption =
         kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                   "1729||Please select the folder on the PC where to copy [FileName]."))
-            .replace(QStringLiteral("[FileName]"), readableDiskName(name));
+            .replace(QStringLiteral("[FileName]"), isolatedText(readableDiskName(name)));
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
     if (!folder.isEmpty())
         callExportKml_slot(folder);
@@ -219,7 +220,8 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
                                   "1796||A file '[FileName]' already exists on your computer. Do you want "
                                   "to overwrite this "
                                   "file?"))
-                .replace(QStringLiteral("[FileName]"), readableDiskName(m_exportName).toHtmlEscaped()),
+                .replace(QStringLiteral("[FileName]"),
+                         isolatedText(readableDiskName(m_exportName).toHtmlEscaped())),
             m_exportName, &KmlOperationsController::SendExportKmlCommand);
         return;
     }

@@ -15,6 +15,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -273,8 +274,8 @@ void SettingsController::startBackupMove() {
         QCoreApplication::translate("ZorivanLorix::SettingsController",
                                     "1437||Your old backup folder ('[OldFolder]') is being moved to the new "
                                     "folder ('[NewFolder]').")
-            .replace(QStringLiteral("[OldFolder]"), m_working.backupFolder)
-            .replace(QStringLiteral("[NewFolder]"), m_newBackupFolder);
+            .replace(QStringLiteral("[OldFolder]"), isolatedText(m_working.backupFolder))
+            .replace(QStringLiteral("[NewFolder]"), isolatedText(m_newBackupFolder));
     m_peers.commands->moveBackupFolder(m_working.backupFolder, m_newBackupFolder);
     if (m_peers.commands->getStatus()) {
         if (m_backupMoveBusy) {

@@ -12,6 +12,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -127,7 +128,7 @@ void SoftwareUpdatePage::showUpToDate() {
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                    "1427||Your software on your ZORIVAN device is up to date. An update is "
                                    "not necessary. \nInstalled version: [Version]"))
-            .replace(QStringLiteral("[Version]"), installed.toHtmlEscaped());
+            .replace(QStringLiteral("[Version]"), isolatedText(installed.toHtmlEscaped()));
     message->setReturnButtonText(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1500||OK")));
     message->showInformationMessage(text);

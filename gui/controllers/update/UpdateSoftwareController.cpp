@@ -9,6 +9,7 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/views/features/download/SelectDownloadView.h"
@@ -81,8 +82,8 @@ void UpdateSoftwareController::ShowInstallNotes() {
     }
     m_releaseNotesPage->setTitle(
         updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
-                               "1820||Update of the ZORIVAN software to version [Version]"))
-            .replace(QStringLiteral("[Version]"), offer.clientVersion));
+                                     "1820||Update of the ZORIVAN software to version [Version]"))
+            .replace(QStringLiteral("[Version]"), isolatedText(offer.clientVersion)));
     m_releaseNotesPage->setLicenseText(QString(offer.releaseNotes).replace(kLineBreakPlaceholder, kLineFeed));
     m_releaseNotesPage->raise();
     m_releaseNotesPage->show();
@@ -106,7 +107,7 @@ void UpdateSoftwareController::ShowFinishScreenWithIntegrityError(QString packag
                                "1846||If problems arise, we advise you to carry out a device reset. To do this, "
                                "click in the 'My ZORIVAN device' menu on 'Reset device' and follow the "
                                "instructions on the screen."));
-    showFinishPage(message.replace(QStringLiteral("[PackageName]"), packageName), true);
+    showFinishPage(message.replace(QStringLiteral("[PackageName]"), isolatedText(packageName)), true);
 }
 
 void UpdateSoftwareController::ShowFinishScreenWithCancelIntegrityCheck() {

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QRegularExpression>
 
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/ui_ErrorHandlerView.h"
@@ -85,7 +86,7 @@ void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
         if (word.isEmpty() || average <= 0 || average * word.size() < width)
             continue;
         const int position = text.indexOf(word) + width / (average + 1);
-        text.insert(position, QLatin1Char('\n'));
+        text.insert(position, lineBreakAt(text, position));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IsolatedText.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 
@@ -98,7 +99,9 @@ TEST_F(DeviceInformationTest, TheSummaryNamesTheDeviceOrItsRegistration) {
     information.setDevices({alpha});
     information.selectDevice(0);
     DeviceSummary summary = information.getDeviceSummary();
-    EXPECT_EQ(summary.displayName, "Alpha(E:)");
+    // The device's own name stands apart from the drive the program names after it.
+    const QString alphaOnE = isolatedText(QStringLiteral("Alpha")) + QStringLiteral("(E:)");
+    EXPECT_EQ(summary.displayName, alphaOnE);
     EXPECT_EQ(summary.pictureUrl, "http://127.0.0.1/alpha.png");
     EXPECT_EQ(summary.totalText, "1405||4096 MB");
     EXPECT_EQ(summary.freeText, "1405||1024 MB");
@@ -108,7 +111,7 @@ TEST_F(DeviceInformationTest, TheSummaryNamesTheDeviceOrItsRegistration) {
     information.selectRegistration(0);
     EXPECT_EQ(information.getDeviceSummary().displayName, "My car");
     information.clearRegistrations();
-    EXPECT_EQ(information.getDeviceSummary().displayName, "Alpha(E:)");
+    EXPECT_EQ(information.getDeviceSummary().displayName, alphaOnE);
 }
 
 TEST_F(DeviceInformationTest, TheRestrictionKeepsTheSoftwareStorageInTheSharedRecord) {

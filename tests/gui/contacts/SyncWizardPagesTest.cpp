@@ -12,6 +12,7 @@
 #include "gui/contacts/SyncApplicationsList.h"
 #include "gui/contacts/SyncConfirmationView.h"
 #include "gui/contacts/models/ImportersFactory.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/LorixCheckBox.h"
 
@@ -116,8 +117,8 @@ TEST(SyncConfirmationViewTest, TheTextsShowSourceAccountAndCountInBold) {
     EXPECT_TRUE(label("textLabel")->text().contains(QLatin1String("<c>1772||Google Mail/Contacts</c>")));
     EXPECT_TRUE(label("validContactsInfo")->text().contains(QLatin1String("<c>250</c>")));
     EXPECT_TRUE(label("email")->isVisible());
-    EXPECT_TRUE(
-        label("email")->text().contains(QLatin1String("<c>1793||Email: anna&lt;b&gt;@example.com</c>")))
+    EXPECT_TRUE(label("email")->text().contains(
+        "<c>1793||Email: " + isolatedText(QStringLiteral("anna&lt;b&gt;@example.com")) + "</c>"))
         << label("email")->text().toStdString();
     EXPECT_FALSE(label("userName")->isVisible());
     EXPECT_FALSE(label("numberOfValidContacts")->isVisible());
@@ -128,7 +129,10 @@ TEST(SyncConfirmationViewTest, TheTextsShowSourceAccountAndCountInBold) {
     page.setModel(model);
     EXPECT_FALSE(label("email")->isVisible());
     EXPECT_TRUE(label("userName")->isVisible());
-    EXPECT_TRUE(label("userName")->text().contains(QLatin1String("<c>1794||Name of  user: Ann Example</c>")));
+    EXPECT_TRUE(
+        label("userName")
+            ->text()
+            .contains("<c>1794||Name of  user: " + isolatedText(QStringLiteral("Ann Example")) + "</c>"));
 
     for (const auto& button :
          {std::make_pair("next", int(ViewResultNext)), std::make_pair("back", int(ViewResultBack)),

@@ -27,6 +27,11 @@ QString readerButtonsOf(const ErrorModel& model) {
     return names.join(QLatin1Char(' '));
 }
 
+// A value as a filled placeholder shows it: set apart from the catalogue's words.
+QString apart(const QString& value) {
+    return QChar(0x2068) + value + QChar(0x2069);
+}
+
 const QString kFaq = QStringLiteral("https://www.zorivan.com/faq/2159");
 const QString kLorixPage = QStringLiteral("https://www.zorivan.com/lorix");
 QString anchor(const QString& link) {
@@ -262,12 +267,14 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     const boost::shared_ptr<ErrorModel> filled =
         lookUp(reader, QStringLiteral("XX1"),
                {{"DRIVE", ""}, {"PATH", "/media/card"}, {"RestoreNumber", "30"}, {"path", "/other"}});
-    EXPECT_EQ(filled->header, QStringLiteral("Restore 30 of /media/card (XX1)"));
-    EXPECT_EQ(filled->description, QStringLiteral("/media/card on [DRIVE], /media/card again"));
-    EXPECT_EQ(filled->solution, QStringLiteral("/media/card [Unknown]"));
+    const QString card = apart(QStringLiteral("/media/card"));
+    EXPECT_EQ(filled->header, QStringLiteral("Restore ") + apart(QStringLiteral("30")) +
+                                  QStringLiteral(" of ") + card + QStringLiteral(" (XX1)"));
+    EXPECT_EQ(filled->description, card + QStringLiteral(" on [DRIVE], ") + card + QStringLiteral(" again"));
+    EXPECT_EQ(filled->solution, card + QStringLiteral(" [Unknown]"));
     EXPECT_EQ(filled->linkText, QStringLiteral("[PATH]"));
     EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution,
-              QStringLiteral("/lower [Unknown]"));
+              apart(QStringLiteral("/lower")) + QStringLiteral(" [Unknown]"));
 
     // Two lookups are independent copies of the entry.
     const boost::shared_ptr<ErrorModel> first = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/a"}});
@@ -298,15 +305,65 @@ TEST(ErrorDataReaderTest, TheStartOfAnUnfinishedOperationIsShownAsItsRecordGives
             lookUp(reader, QLatin1String(row.code),
                    {{"backupName", "Holiday"}, {"startDate", QLatin1String(row.startDate)}})
                 ->description;
-        EXPECT_TRUE(description.contains(QStringLiteral(" on %1 ").arg(QLatin1String(row.startDate))))
+        EXPECT_TRUE(description.contains(QStringLiteral(" on ") + apart(QLatin1String(row.startDate)) +
+                                         QLatin1Char(' ')))
             << description.toStdString();
     }
-    EXPECT_EQ(
-        lookUp(reader, QStringLiteral("CG2033"),
-               {{"backupName", "Holiday"}, {"startDate", "2026-12-16T09:21:08"}})
-            ->description,
-        QStringLiteral(
-            "The restore of the backup \"Holiday\" on 2026-12-16T09:21:08 was not finished correctly."));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("CG2033"),
+                     {{"backupName", "Holiday"}, {"startDate", "2026-12-16T09:21:08"}})
+                  ->description,
+              QStringLiteral("The restore of the backup \"") + apart(QStringLiteral("Holiday")) +
+                  QStringLiteral("\" on ") + apart(QStringLiteral("2026-12-16T09:21:08")) +
+                  QStringLiteral(" was not finished correctly."));
+}
+
+// A record's value cannot turn the report's sentence around, whatever it holds: it stands in an isolate
+// of its own (one per line of it), without the embeddings, overrides and isolates it brought, which would
+// end that isolate early or leave it open and reverse or move the words after it. Its letters, its marks
+// and its line breaks are shown as given.
+TEST(ErrorDataReaderTest, ARecordsValueCannotTurnTheSentenceAroundWhateverDirectionControlsItHolds) {
+    ErrorDataReader reader;
+    const struct {
+        const char* what;
+        QString value;
+        QString shown; // what stands between the quotes
+    } rows[] = {
+        {"a right-to-left override never closed", QStringLiteral("Holiday\u202E"),
+         apart(QStringLiteral("Holiday"))},
+        {"an override inside the name", QStringLiteral("My \u202Ecar"), apart(QStringLiteral("My car"))},
+        {"a left-to-right isolate left open", QStringLiteral("\u2066Holiday"),
+         apart(QStringLiteral("Holiday"))},
+        {"a right-to-left isolate left open", QStringLiteral("\u2067Holiday"),
+         apart(QStringLiteral("Holiday"))},
+        {"a first-strong isolate left open", QStringLiteral("\u2068Holiday"),
+         apart(QStringLiteral("Holiday"))},
+        {"the end of an isolate never begun", QStringLiteral("Holi\u2069day\u2069"),
+         apart(QStringLiteral("Holiday"))},
+        {"embeddings and an override with their end", QStringLiteral("\u202AHo\u202Bli\u202Dday\u202C\u202C"),
+         apart(QStringLiteral("Holiday"))},
+        {"marks", QStringLiteral("\u200FHoliday\u200E\u061C"),
+         apart(QStringLiteral("\u200FHoliday\u200E\u061C"))},
+        {"a right-to-left name", QStringLiteral("\u05D7\u05D5\u05E4\u05E9\u05D4 2026"),
+         apart(QStringLiteral("\u05D7\u05D5\u05E4\u05E9\u05D4 2026"))},
+        {"an override and a line break", QStringLiteral("Holi\u202E\nday"),
+         apart(QStringLiteral("Holi")) + QLatin1Char('\n') + apart(QStringLiteral("day"))},
+        {"markup", QStringLiteral("<b>Holiday</b>"), apart(QStringLiteral("<b>Holiday</b>"))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(lookUp(reader, QStringLiteral("CG2033"),
+                         {{"backupName", row.value}, {"startDate", "2026-12-16T09:21:08\u202E"}})
+                      ->description,
+                  QStringLiteral("The restore of the backup \"") + row.shown + QStringLiteral("\" on ") +
+                      apart(QStringLiteral("2026-12-16T09:21:08")) +
+                      QStringLiteral(" was not finished correctly."));
+        const boost::shared_ptr<ErrorModel> install =
+            lookUp(reader, QStringLiteral("CG2032"), {{"packageName", row.value}});
+        EXPECT_EQ(install->description, QStringLiteral("The installation of the product \"") + row.shown +
+                                            QStringLiteral("\" was not executed properly."));
+        EXPECT_EQ(install->solution,
+                  QStringLiteral("Please try downloading again ") + row.shown + QLatin1Char('.'));
+    }
 }
 
 namespace {

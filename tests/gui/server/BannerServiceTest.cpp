@@ -98,7 +98,12 @@ TEST_F(BannerServiceTest, DownloadsThatBringNoImageGiveAPixmapWithoutPicture) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("this is no picture");
     text.close();
-    qputenv("LORIX_TIMEOUT_MS", "1500");
+    // The client information is answered within its designed limit, whatever the machine's load; the
+    // picture has a short one, taken when it is asked for, once that answer has been read.
+    log.log().onEntry = [](const QString& entry) {
+        if (entry.startsWith(QLatin1String("GET_CLIENT_INFO finish")))
+            qputenv("LORIX_TIMEOUT_MS", "1500");
+    };
     const struct {
         const char* what;
         const char* picture;
@@ -114,12 +119,14 @@ TEST_F(BannerServiceTest, DownloadsThatBringNoImageGiveAPixmapWithoutPicture) {
         SCOPED_TRACE(row.what);
         // Each in a flow of its own: a picture that fails by time ends its flow's requests to the server.
         ServerFlow::begin();
+        qunsetenv("LORIX_TIMEOUT_MS");
         answerMedia(medium("image/adv-banner", row.picture, "l"));
         server.setCommand(QString("files/") + row.picture, row.behaviour);
         ASSERT_TRUE(request());
         ASSERT_NE(banner().getBannerPixmap(), nullptr);
         EXPECT_TRUE(banner().getBannerPixmap()->isNull());
     }
+    log.log().onEntry = nullptr;
     qunsetenv("LORIX_TIMEOUT_MS");
 }
 
@@ -148,7 +155,9 @@ TEST_F(BannerServiceTest, APictureThatFailsByTimeEndsItsFlowsRequestsToItsServer
     server.clearRequests();
 
     // The flow's next banner asks for nothing: its client information ends as a lost connection, whose
-    // report is all the server hears; a picture of that server is not asked for either.
+    // report (with its designed limit: the server must hear it) is all the server hears; a picture of
+    // that server is not asked for either.
+    qunsetenv("LORIX_TIMEOUT_MS");
     ASSERT_TRUE(request());
     EXPECT_EQ(banner().getBannerPixmap(), nullptr);
     PixmapFromUrlService pictures(nullptr, nullptr);
@@ -158,7 +167,6 @@ TEST_F(BannerServiceTest, APictureThatFailsByTimeEndsItsFlowsRequestsToItsServer
     EXPECT_TRUE(pictures.getPixmap()->isNull());
     ASSERT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
     EXPECT_EQ(server.requests().size(), 1);
-    qunsetenv("LORIX_TIMEOUT_MS");
 }
 
 } // namespace

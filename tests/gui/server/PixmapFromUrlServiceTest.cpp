@@ -174,7 +174,6 @@ TEST(PixmapFromUrlServiceTest, AnOwnerIsShownEachPictureAFailureAsNoPictureAndAn
     ASSERT_TRUE(server.running());
     serve(server, QStringLiteral("notes.txt"), "this is no picture");
     serve(server, QStringLiteral("empty.png"), QByteArray());
-    qputenv("LORIX_TIMEOUT_MS", "300");
     server.setScenario(QJsonObject{{"files/missing.png", QJsonObject{{"status", 404}}},
                                    {"files/error.png", QJsonObject{{"status", 500}}},
                                    {"files/stalled.png", QJsonObject{{"noAnswer", true}}}});
@@ -186,7 +185,12 @@ TEST(PixmapFromUrlServiceTest, AnOwnerIsShownEachPictureAFailureAsNoPictureAndAn
         service.startDownload(good);
         ASSERT_TRUE(pictures.next());
         EXPECT_EQ(pictures.last(), QStringLiteral("52 x 34"));
+        // Each download takes its limits as it starts: the one the server leaves without an answer a short
+        // one, every other its designed one, whatever the machine's load.
+        if (qstrcmp(name, "stalled.png") == 0)
+            qputenv("LORIX_TIMEOUT_MS", "300");
         service.startDownload(server.address(QStringLiteral("/files/") + QLatin1String(name)));
+        qunsetenv("LORIX_TIMEOUT_MS");
         ASSERT_TRUE(pictures.next());
         EXPECT_EQ(pictures.last(), QStringLiteral("no picture"));
     }
@@ -197,7 +201,6 @@ TEST(PixmapFromUrlServiceTest, AnOwnerIsShownEachPictureAFailureAsNoPictureAndAn
     ASSERT_TRUE(pictures.next());
     service.startDownload(QString());
     EXPECT_EQ(pictures.last(), QStringLiteral("none"));
-    qunsetenv("LORIX_TIMEOUT_MS");
 }
 
 TEST(PixmapFromUrlServiceTest, ASecondRequestReplacesTheFirst) {

@@ -1,5 +1,6 @@
 // The page switcher on its own, in a window of its own with a recording host: the reset over the
-// registered pages, the road from the message page back to the welcome page, and the busy count.
+// registered pages, the road from the message page back to the welcome page, the busy count and the
+// error windows' hold on the window's choices.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -16,6 +18,7 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "tests/support/gui/ShellProbe.h"
+#include "tests/support/gui/WindowChoices.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -106,6 +109,40 @@ TEST_F(PageSwitcherTest, TheControlsComeBackWithTheLastOutstandingEnable) {
     pages.forceEnableAllButtons();
     EXPECT_TRUE(menuBarEnabled());
     EXPECT_EQ(ShellProbe::disabledButtonsCount(pages), 0);
+}
+
+// While an error window waits for its answer, none of the window's ways takes a choice, whatever busy
+// phases come and go meanwhile or a flow gives the controls back for good; once it is answered, the
+// controls are as the busy count says.
+TEST_F(PageSwitcherTest, AnErrorWindowIsAnsweredBeforeTheWindowTakesAnotherChoice) {
+    ErrorWindows windows;
+    pages.followErrorWindows(windows);
+    pages.showWelcomePage();
+    const auto actionEnabled = [this](const char* name) {
+        return window.findChild<QAction*>(QLatin1String(name))->isEnabled();
+    };
+    {
+        const ErrorWindows::Open standing;
+        QStringList hidden;
+        EXPECT_EQ(tryEveryChoice(views(), &hidden).join(QStringLiteral(", ")).toStdString(), "");
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(window.menuBar()->isEnabled());
+        EXPECT_FALSE(actionEnabled("actionChange_settings"));
+        // A busy phase that ends, a flow that gives the controls back for good, the first start's end.
+        pages.disableAllButtons();
+        pages.enableAllButtons();
+        pages.forceEnableAllButtons();
+        pages.releaseFirstStartHold();
+        EXPECT_EQ(tryEveryChoice(views()).join(QStringLiteral(", ")).toStdString(), "");
+        // A busy phase begun while it stands outlasts it.
+        pages.disableAllButtons();
+    }
+    EXPECT_FALSE(window.menuBar()->isEnabled());
+    EXPECT_FALSE(views().menu->isEnabled());
+    EXPECT_TRUE(views().welcome->isEnabled());
+    pages.enableAllButtons();
+    EXPECT_TRUE(actionEnabled("actionChange_settings"));
+    EXPECT_EQ(tryEveryChoice(views()).size(), 7);
 }
 
 TEST_F(PageSwitcherTest, TheStyleSheetIsLoadedOnlyWhenItsNameChanges) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/InstallerStart.h"
@@ -35,9 +36,9 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/RecordingInstaller.h"
+#include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/WorkAreaDouble.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -302,10 +303,10 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     ShellProbe::menuTable(manager).openPage(MenuChoice::UpdateSoftware);
     EXPECT_FALSE(fileManager->isEnabled()); // below 7.6.0
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(
-        labelText(page, "confirmationMessageLabel"),
-        QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
-                       "<br>Installed version: 7.5.9"));
+    EXPECT_EQ(labelText(page, "confirmationMessageLabel"),
+              "Your software on your ZORIVAN device is up to date. An update is not necessary. <br>Installed "
+              "version: " +
+                  isolatedText(QStringLiteral("7.5.9")));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
     EXPECT_FALSE(ShellProbe::views(manager).deviceUpdateOffer->isVisible());
     // For a look at the page as users see it: the window at its designed size.

@@ -31,6 +31,8 @@
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/ShellProbe.h"
+#include "tests/support/gui/SimulatedDevice.h"
+#include "tests/support/gui/SimulatedDrives.h"
 
 namespace ZorivanLorix {
 
@@ -332,6 +334,24 @@ public:
     SettingsTestTree tree;
     AccountServerFixture server;
     UserInteractionManager* manager = nullptr;
+};
+
+// A later start of a user whose saved sign-in names the account that holds the simulated device, with no
+// update for the program or the device; the manager is started by the test (shell.start()).
+struct SignedInShell {
+    ShellFixture shell;
+    std::unique_ptr<SimulatedDrives> drives;
+
+    SignedInShell() {
+        shell.server.setScenario(scenario());
+        fillProgramTree(shell.tree, shell.server.port());
+        saveAccount(shell.tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
+        drives = std::make_unique<SimulatedDrives>(shell.tree);
+        installDevice(drives->internal());
+    }
+    // The stand-in server's scenario of that start.
+    static QJsonObject scenario() { return noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}); }
+    const UserInteractionManager& manager() const { return *shell.manager; }
 };
 
 } // namespace ZorivanLorix

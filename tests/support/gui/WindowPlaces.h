@@ -11,12 +11,14 @@
 
 namespace ZorivanLorix::places {
 
-// The menu bar's titles; the File menu's entries (the recorded tracks, the POI manager, Import Contacts).
+// The menu bar's titles; the File menu's entries (the recorded tracks, the POI manager, Import Contacts,
+// Settings).
 inline const QPoint fileMenu(19, 9);
 inline const QPoint deviceMenu(275, 9);
 inline const QPoint tracksItem(75, 30);
 inline const QPoint poiItem(75, 52);
 inline const QPoint importContactsItem(75, 74);
+inline const QPoint settingsItem(75, 143);
 
 // The side menu: "Update software", "Download Maps & Services", the backups and My system; the account
 // button at the top of the connected-device panel below it.
@@ -25,6 +27,10 @@ inline const QPoint downloadMenu(174, 185);
 inline const QPoint backupMenu(173, 207);
 inline const QPoint mySystemMenu(173, 230);
 inline const QPoint accountButton(164, 336);
+
+// The welcome page's panels: the downloads and the backups.
+inline const QPoint welcomeDownloadPanel(565, 419);
+inline const QPoint welcomeBackupPanel(910, 419);
 
 // The exit questions: OK and Cancel of the plain one; OK, Cancel and "Don't ask me again!" of the one that
 // ejects the connected device.

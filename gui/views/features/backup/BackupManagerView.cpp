@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QSize>
 
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
@@ -82,7 +83,8 @@ void BackupManagerView::ask(IQuestionView* question, const QString& text, const 
     if (!question)
         return;
     // The question is rich text; the backup's name is shown as it is written.
-    question->setQuestionText(QString(text).replace(QStringLiteral("[BackupName]"), name.toHtmlEscaped()));
+    question->setQuestionText(
+        QString(text).replace(QStringLiteral("[BackupName]"), isolatedText(name.toHtmlEscaped())));
     question->setOperationArgument(name);
     question->questionWidget()->raise();
     question->questionWidget()->show();

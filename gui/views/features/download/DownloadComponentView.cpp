@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "gui/core/DownloadTexts.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/download/ui_DownloadComponentView.h"
 
 namespace ZorivanLorix {
@@ -52,7 +53,7 @@ void DownloadComponentView::setValidUntil(const QString& date) {
         return;
     }
     QString text = m_validUntilPattern;
-    text.replace(QStringLiteral("[date]"), datePart(date));
+    text.replace(QStringLiteral("[date]"), isolatedText(datePart(date)));
     m_ui->subscriptionDateLabel->setText(text);
 }
 

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include "gui/core/IWaitView.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
@@ -85,7 +86,7 @@ void KmlManagerView::deleteKmlClicked_slot(QString name) {
     m_deleteQuestion->setQuestionText(
         QCoreApplication::translate("ZorivanLorix::KmlManagerView",
                                     "1239||Do you really want to delete the file \"[FileName]\"?")
-            .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
+            .replace(QStringLiteral("[FileName]"), isolatedText(name.toHtmlEscaped())));
     m_deleteQuestion->questionWidget()->raise();
     m_deleteQuestion->questionWidget()->show();
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/update/ui_UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -25,7 +26,7 @@ void UpdateSoftwareView::setVersionInfo(const QString& installedVersion, const Q
         m_ui->titleLabel->setText(
             QCoreApplication::translate("ZorivanLorix::UpdateSoftwareView",
                                         "1308||Update of the ZORIVAN software to version [Version]")
-                .replace(QStringLiteral("[Version]"), offeredVersion));
+                .replace(QStringLiteral("[Version]"), isolatedText(offeredVersion)));
     m_ui->oldVersionLabel->setText(
         QCoreApplication::translate("ZorivanLorix::UpdateSoftwareView", "1309||Installed version:") +
         QLatin1Char('\n') + installedVersion);

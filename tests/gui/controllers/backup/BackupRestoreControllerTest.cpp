@@ -21,6 +21,7 @@
 #include "gui/controllers/backup/BackupInfo.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/WaitView.h"
@@ -451,7 +452,7 @@ TEST_F(BackupRestoreControllerTest, FromTheDownloadFlowAnExistingBackupIsOffered
     list(true, backupXml("mine", "ZORIVAN", "P5", "HW-1", "UID-1"));
     EXPECT_TRUE(updateQuestion.isVisible());
     EXPECT_EQ(updateQuestion.questionText(),
-              QStringLiteral("1139||Do you really want to update the backup mine?"));
+              "1139||Do you really want to update the backup " + isolatedText(QStringLiteral("mine")) + "?");
     EXPECT_FALSE(overview->isVisible());
 
     updateQuestion.hide();
@@ -480,7 +481,8 @@ TEST_F(BackupRestoreControllerTest, AnUpdateReportsItsEventAndAFailedOneIsRetrie
     Q_EMIT updateQuestion.callBackupOperation_signal(QStringLiteral("mine"));
     ASSERT_EQ(progress.operations.size(), 1);
     EXPECT_EQ(progress.operations[0].first, 10);
-    EXPECT_TRUE(progress.operations[0].second.startsWith(QStringLiteral("1401||mine is being updated.")));
+    const QString mine = isolatedText(QStringLiteral("mine"));
+    EXPECT_TRUE(progress.operations[0].second.startsWith("1401||" + mine + " is being updated."));
     progress.finish();
     ASSERT_TRUE(waitUntilAnswered());
     const QMap<QString, QString> event = queries.events().value(0);
@@ -502,7 +504,7 @@ TEST_F(BackupRestoreControllerTest, AnUpdateReportsItsEventAndAFailedOneIsRetrie
     devices.device.software.serialNumber = 0x1A2B3C4D;
     controller.createBackupRetrySlot();
     ASSERT_EQ(progress.operations.size(), 2);
-    EXPECT_TRUE(progress.operations[1].second.startsWith(QStringLiteral("1402||mine is being created.")));
+    EXPECT_TRUE(progress.operations[1].second.startsWith("1402||" + mine + " is being created."));
     progress.finish();
     ASSERT_TRUE(waitUntilAnswered());
     EXPECT_EQ(successText(), QStringLiteral("1142||Create backup completed successfully!"));

@@ -29,6 +29,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/csv/PoiIconCheck.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/OutsideFile.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/errors/ViewResult.h"
@@ -431,8 +432,9 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
     click(row(0), "deleteButton");
     DeleteBackupView* question = controller.deleteQuestion();
     ASSERT_TRUE(question->isVisible());
-    EXPECT_EQ(question->questionText(),
-              QStringLiteral("1559||You can delete the POIs 'Fuel &amp; Food' from your device."));
+    EXPECT_EQ(question->questionText(), "1559||You can delete the POIs '" +
+                                            isolatedText(QStringLiteral("Fuel &amp; Food")) +
+                                            "' from your device.");
     EXPECT_EQ(question->findChild<QPushButton*>(QStringLiteral("okPushButton"))->text(),
               QStringLiteral("1560||Delete POIs"));
     dialog.answers = {ViewResultRetry, ViewResultCancel};
@@ -521,8 +523,9 @@ TEST_F(CsvControllerTest, APoiFileNamedInLatin1IsShownReadableAndDeletedByItsDev
 
     commands.calls.clear();
     click(row(0), "deleteButton");
-    EXPECT_EQ(controller.deleteQuestion()->questionText(),
-              QStringLiteral("1559||You can delete the POIs '%1' from your device.").arg(readable));
+    EXPECT_EQ(
+        controller.deleteQuestion()->questionText(),
+        QStringLiteral("1559||You can delete the POIs '%1' from your device.").arg(isolatedText(readable)));
     click(controller.deleteQuestion(), "okPushButton");
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("deleteFiles ") + deviceName});
     // The temporary tree removes only names it can read.
@@ -690,7 +693,8 @@ TEST_P(CsvLongListTest, EveryPoiFileHasItsRowInOrder) {
         click(shown, "deleteButton");
         EXPECT_TRUE(controller.deleteQuestion()->isVisible());
         EXPECT_EQ(controller.deleteQuestion()->questionText(),
-                  QStringLiteral("1559||You can delete the POIs '%1' from your device.").arg(poiName(index)));
+                  QStringLiteral("1559||You can delete the POIs '%1' from your device.")
+                      .arg(isolatedText(poiName(index))));
         controller.deleteQuestion()->hide();
     }
     // A row out of reach is let go: what is made stays about one view's worth whatever the list holds.

@@ -12,6 +12,7 @@
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/controllers/exit/ExitController.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
@@ -87,9 +88,9 @@ TEST_F(DeviceSoftwareUpdateTest, TheOfferIsInstalledWithItsRecordReportedAndEnds
     EXPECT_TRUE(commands.installCheckHash) << "forced for a device software update";
     EXPECT_EQ(
         progress.operations.last(),
-        qMakePair(7, QStringLiteral("1406||The update to 7.7.0 is being installed. Please wait until the "
-                                    "installation is complete. Do not remove the card or disconnect the "
-                                    "device until then.")));
+        qMakePair(7, "1406||The update to " + isolatedText(QStringLiteral("7.7.0")) +
+                         " is being installed. Please wait until the installation is complete. Do not remove "
+                         "the card or disconnect the device until then."));
     // The record lists its five elements in name order.
     const QString& record = commands.pendingAction;
     QList<int> positions;

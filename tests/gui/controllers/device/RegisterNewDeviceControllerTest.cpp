@@ -7,6 +7,7 @@
 
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/Constants.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ScriptedView.h"
@@ -64,7 +65,7 @@ TEST_F(RegisterNewDeviceControllerTest, TheProposedNameComesFromTheServersNames)
         RegisterNewDeviceController controller(view);
         EXPECT_EQ(controller.ShowView(), ViewResultCancel);
         ASSERT_EQ(view->shown.size(), 1);
-        EXPECT_EQ(shown().infoLine1, "NAVI (E:)");
+        EXPECT_EQ(shown().infoLine1, isolatedText(QStringLiteral("NAVI")) + " (E:)");
         EXPECT_EQ(shown().infoLine2, row.proposed);
         EXPECT_EQ(shown().initialName, row.initial);
         EXPECT_EQ(shown().infoLine3, "Version: 7.1.0");

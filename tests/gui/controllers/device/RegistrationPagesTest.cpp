@@ -9,6 +9,7 @@
 
 #include "gui/controllers/device/RegisterNewDevicePage.h"
 #include "gui/controllers/device/UpdateRegistrationPage.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
@@ -96,7 +97,8 @@ TEST_F(RegistrationPagesTest, AnAlreadyRegisteredTypeIsWarnedAboutWithItsNameAsT
     GeneralConfirmationView* warning = shownWarnings().first();
     auto* message = warning->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
     ASSERT_TRUE(message);
-    EXPECT_TRUE(message->text().contains("(&lt;b&gt;x&lt;/b&gt;)")) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains("(" + isolatedText(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")) + ")"))
+        << message->text().toStdString();
     EXPECT_TRUE(dialogs.registerNewDevice->shown.isEmpty()) << "the dialog waits for Next";
 
     // Cancel leads back to the welcome page; Next opens the dialog, whose registration uploads.

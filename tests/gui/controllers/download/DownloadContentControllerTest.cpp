@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/features/download/DownloadComponentView.h"
@@ -192,7 +193,8 @@ TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddr
     ASSERT_EQ(titles(lists->purchasedList()), (QStringList{"S1", "O1"}));
 
     DownloadComponentView* endedRow = row(lists->purchasedList(), 0);
-    EXPECT_EQ(labelText(*endedRow, "subscriptionDateLabel"), "1521||Valid until 2013-06-30");
+    EXPECT_EQ(labelText(*endedRow, "subscriptionDateLabel"),
+              "1521||Valid until " + isolatedText(QStringLiteral("2013-06-30")));
     EXPECT_EQ(child<QPushButton>(*endedRow, "downloadButton")->text(), "1808||Info");
     EXPECT_EQ(labelText(*endedRow, "descriptionLabel"), "About S1 ...");
     EXPECT_EQ(labelText(*endedRow, "sizeLabel"), "1218||4 KB");

@@ -19,6 +19,7 @@
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/exit/ExitController.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/DeleteBackupView.h"
@@ -48,6 +49,11 @@ DownloadPackage_T sized(const QString& id, const QString& required, qint64 bytes
     p.installXML = QStringLiteral("listed ") + id;
     p.url = QStringLiteral("http://127.0.0.1/") + id + QStringLiteral(".zip");
     return p;
+}
+
+// The chosen item's name as the program's sentences show it.
+QString alps() {
+    return isolatedText(QStringLiteral("Alps & more"));
 }
 
 class DownloadInstallationTest : public ::testing::Test, protected DownloadControllerDoubles {
@@ -257,7 +263,7 @@ TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsInte
                   c.ids.size() == 1 ? "C1,P1" : "C1,P1;C1,P2");
         EXPECT_TRUE(select->isVisible());
         EXPECT_EQ(labelText(*select, "subtitleL"), "Alps & more");
-        EXPECT_EQ(labelText(*select, "versionL"), "1226||Version: 2012.2");
+        EXPECT_EQ(labelText(*select, "versionL"), "1226||Version: " + isolatedText(QStringLiteral("2012.2")));
         EXPECT_EQ(labelText(*select, "sizeL"), c.size);
         EXPECT_EQ(child<QTextEdit>(*select, "licenseTextEdit")->toPlainText(), "New roads\nNew passes");
         EXPECT_EQ(child<QLabel>(*select, "integrityCheckMessage")->isVisible(), *c.note != 0);
@@ -281,10 +287,10 @@ TEST_F(DownloadInstallationTest, TheMapVersionQuestionLetsTheUserInstallAnywayOr
     EXPECT_EQ(errors.shown, QStringList{"FS100"});
     DeleteBackupView* question = download->questionView();
     ASSERT_TRUE(question->isVisible());
-    EXPECT_EQ(
-        question->questionText(),
-        "1494||You are already using the latest map Alps &amp; more. A newer map is not available for your "
-        "device. Do you still want to start the download?");
+    EXPECT_EQ(question->questionText(), "1494||You are already using the latest map " +
+                                            isolatedText(QStringLiteral("Alps &amp; more")) +
+                                            ". A newer map is not available for your device. Do you still "
+                                            "want to start the download?");
     EXPECT_EQ(installs(), 0);
     child<QPushButton>(*question, "okPushButton")->click();
     EXPECT_FALSE(question->isVisible());
@@ -370,8 +376,9 @@ TEST_F(DownloadInstallationTest, AnInstallationLeavesItsRecordReportsItsOutcomeA
     ASSERT_EQ(installs(), 1);
     EXPECT_EQ(progress.operations.last().first, 7);
     EXPECT_EQ(progress.operations.last().second,
-              "1411||Alps & more is being installed. Please wait until the installation is complete. Do not "
-              "remove the card or disconnect the device until then.");
+              "1411||" + alps() +
+                  " is being installed. Please wait until the installation is complete. Do not "
+                  "remove the card or disconnect the device until then.");
     EXPECT_TRUE(commands.pendingAction.contains("<actionType>INSTALL_PACKAGE</actionType>"));
     EXPECT_TRUE(commands.pendingAction.contains("<locale>eng-GBR</locale>"));
     EXPECT_TRUE(commands.pendingAction.contains("<packageName>Alps &amp; more</packageName>"));
@@ -391,7 +398,8 @@ TEST_F(DownloadInstallationTest, AnInstallationLeavesItsRecordReportsItsOutcomeA
     EXPECT_EQ(events[0].value("executionTime"), "42");
     OperationalInformationView* page = download->resultPage();
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(pageText(), "1215||Alps & more was installed successfully.\n\nStatus Integrity Check: Success");
+    EXPECT_EQ(pageText(),
+              "1215||" + alps() + " was installed successfully.\n\nStatus Integrity Check: Success");
     EXPECT_EQ(child<QTextEdit>(*page, "serverMessageLabel")->toPlainText(), "Keep it\nconnected");
     EXPECT_EQ(helpers.runs, QStringList{"device"}) << "the device is read again";
     EXPECT_TRUE(errors.shown.isEmpty());
@@ -404,8 +412,9 @@ TEST_F(DownloadInstallationTest, AnInstallationLeavesItsRecordReportsItsOutcomeA
     choose({QStringLiteral("P1"), QStringLiteral("P2")});
     next();
     finish({0, 1010});
-    EXPECT_EQ(pageText(), "1824||Alps & more was installed successfully.\n\nStatus Integrity Check: Has not "
-                          "been performed as it was disabled.");
+    EXPECT_EQ(pageText(), "1824||" + alps() +
+                              " was installed successfully.\n\nStatus Integrity Check: Has not "
+                              "been performed as it was disabled.");
     EXPECT_EQ(queries.events().last().value("downloadPackageIDList"), "P1;P2");
 }
 
@@ -413,21 +422,23 @@ TEST_F(DownloadInstallationTest, AFailedOrAbortedCheckOfTheFilesIsAResultPageAnd
     const struct {
         const char* name;
         Outcome outcome;
-        const char* text; // empty: no page
+        QString text; // empty: no page
         bool warning;
     } cases[] = {
         {"the files differ",
          {7, 1250, 17},
-         "1823||Alps & more was installed.\n\nStatus Integrity Check: While comparing the installed files, "
-         "ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience problems with the "
-         "newly "
-         "installed files please try to solve this issue with reinstalling the last installed content. If "
-         "this "
-         "is not fixing the issue we suggest to perform a restore of your device.\n\n",
+         "1823||" + alps() +
+             " was installed.\n\nStatus Integrity Check: While comparing the installed files, "
+             "ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience problems with the "
+             "newly "
+             "installed files please try to solve this issue with reinstalling the last installed content. "
+             "If "
+             "this "
+             "is not fixing the issue we suggest to perform a restore of your device.\n\n",
          true},
         {"the check was aborted",
          {8, 1162, 17},
-         "1821||Alps & more was installed successfully.\n\nStatus Integrity Check: Has been aborted.",
+         "1821||" + alps() + " was installed successfully.\n\nStatus Integrity Check: Has been aborted.",
          false},
         {"the user aborted the download", {8, 1162, 5}, "", false},
     };
@@ -439,8 +450,8 @@ TEST_F(DownloadInstallationTest, AFailedOrAbortedCheckOfTheFilesIsAResultPageAnd
         next();
         finish(c.outcome);
         EXPECT_TRUE(errors.shown.isEmpty());
-        EXPECT_EQ(download->resultPage()->isVisible(), *c.text != 0);
-        if (*c.text) {
+        EXPECT_EQ(download->resultPage()->isVisible(), !c.text.isEmpty());
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(pageText(), c.text);
         }
         EXPECT_EQ(child<QLabel>(*download->resultPage(), "iconLabel_2")->isVisibleTo(download->resultPage()),

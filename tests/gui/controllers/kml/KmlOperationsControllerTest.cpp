@@ -22,6 +22,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -154,8 +155,8 @@ TEST_F(KmlOperationsControllerTest, AFileOfANameTheDeviceHasIsReplacedOnlyAfterT
     EXPECT_EQ(dialog.shown, QStringList());
     ASSERT_TRUE(question.isVisible());
     EXPECT_EQ(question.questionText(),
-              QStringLiteral("1502||A file 'a &amp; b.kml' already exists "
-                             "on the ZORIVAN device. Do you want to overwrite this file?"));
+              "1502||A file '" + isolatedText(QStringLiteral("a &amp; b.kml")) +
+                  "' already exists on the ZORIVAN device. Do you want to overwrite this file?");
     click(&question, "okPushButton");
     EXPECT_EQ(commands.calls.value(1), QStringLiteral("importKmlFile /pc/tracks/a & b.kml overwrite"));
     EXPECT_FALSE(question.isVisible());
@@ -191,12 +192,12 @@ TEST_F(KmlOperationsControllerTest, ATrackIsCopiedToThePcAfterAQuestionWhenTheFo
 
     chooser->answers = {folder};
     click(row(0), "copyKMLButton");
-    EXPECT_EQ(chooser->captions,
-              QStringList{QStringLiteral("1729||Please select the folder on the PC where to copy old.kml.")});
+    EXPECT_EQ(chooser->captions, QStringList{"1729||Please select the folder on the PC where to copy " +
+                                             isolatedText(QStringLiteral("old.kml")) + "."});
     ASSERT_TRUE(question.isVisible());
     EXPECT_EQ(question.questionText(),
-              QStringLiteral("1796||A file 'old.kml' already exists on your computer. "
-                             "Do you want to overwrite this file?"));
+              "1796||A file '" + isolatedText(QStringLiteral("old.kml")) +
+                  "' already exists on your computer. Do you want to overwrite this file?");
     EXPECT_EQ(commands.calls, QStringList());
     click(&question, "okPushButton");
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("exportKmlFile old.kml to ") + folder});
@@ -326,8 +327,8 @@ TEST_F(KmlOperationsControllerTest, TheViewAsksBeforeDeletingAndBackLeavesWithTh
     commands.calls.clear();
     click(row(0), "deleteButton");
     ASSERT_TRUE(deleteQuestion.isVisible());
-    EXPECT_EQ(deleteQuestion.questionText(),
-              QStringLiteral("1239||Do you really want to delete the file \"a&quot;b.kml\"?"));
+    EXPECT_EQ(deleteQuestion.questionText(), "1239||Do you really want to delete the file \"" +
+                                                 isolatedText(QStringLiteral("a&quot;b.kml")) + "\"?");
     click(&deleteQuestion, "okPushButton");
     EXPECT_FALSE(deleteQuestion.isVisible());
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("deleteKmlFile a\"b.kml")});
@@ -410,9 +411,9 @@ TEST_P(KmlLongListTest, EveryTrackHasItsRowInOrder) {
         EXPECT_EQ(copied.takeFirst().value(0).toString(), trackName(index));
         click(shown, "deleteButton");
         EXPECT_TRUE(deleteQuestion.isVisible());
-        EXPECT_EQ(
-            deleteQuestion.questionText(),
-            QStringLiteral("1239||Do you really want to delete the file \"%1\"?").arg(trackName(index)));
+        EXPECT_EQ(deleteQuestion.questionText(),
+                  QStringLiteral("1239||Do you really want to delete the file \"%1\"?")
+                      .arg(isolatedText(trackName(index))));
         deleteQuestion.hide();
     }
     // A row out of reach is let go: what is made stays about one view's worth whatever the list holds.

@@ -9,13 +9,14 @@
 
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/OperationalInformationView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
-#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/ViewTesting.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -50,7 +51,8 @@ TEST_F(UpdateSoftwareControllerTest, TheOfferLeadsToTheReleaseNotesOrStraightToT
     controller.ShowView();
     EXPECT_TRUE(offer->isVisible());
     EXPECT_TRUE(devices.calls.contains("force integrity 1"));
-    EXPECT_EQ(labelText(*offer, "titleLabel"), "1308||Update of the ZORIVAN software to version 7.7.0");
+    const QString version = isolatedText(QStringLiteral("7.7.0"));
+    EXPECT_EQ(labelText(*offer, "titleLabel"), "1308||Update of the ZORIVAN software to version " + version);
     EXPECT_EQ(labelText(*offer, "integrityTestLabel"), "1830||Integrity test is activated");
 
     // Without release notes Next installs at once.
@@ -62,7 +64,7 @@ TEST_F(UpdateSoftwareControllerTest, TheOfferLeadsToTheReleaseNotesOrStraightToT
     devices.softwareInfo.releaseNotes = QStringLiteral("Faster[BR]routing");
     child<QPushButton>(*offer, "nextButton")->click();
     EXPECT_TRUE(notes->isVisible());
-    EXPECT_EQ(labelText(*notes, "titleL"), "1820||Update of the ZORIVAN software to version 7.7.0");
+    EXPECT_EQ(labelText(*notes, "titleL"), "1820||Update of the ZORIVAN software to version " + version);
     EXPECT_EQ(child<QTextEdit>(*notes, "licenseTextEdit")->toPlainText(), "Faster\nrouting");
     EXPECT_EQ(devices.calls.count("install latest version"), 1);
     child<QPushButton>(*notes, "next")->click();

@@ -3,8 +3,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 
+#include "gui/core/IsolatedText.h"
+#include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "tests/support/gui/DesktopDouble.h"
@@ -114,7 +117,67 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelGetsOneBreak) {
     EXPECT_EQ(twice.count(QLatin1Char('\n')), 2);
     EXPECT_NE(twice.indexOf(QLatin1Char('\n')), twice.lastIndexOf(QLatin1Char('\n')));
 
+    // A value set apart from the sentence is broken as a word, and stands apart on both lines.
+    QString value = QStringLiteral("ab ") + isolatedText(longWord);
+    ErrorHandlerView::wrapLongWords(label, value);
+    const int before = 434 / (average + 1) - 1; // the isolate's beginning counts as a character
+    EXPECT_EQ(value, QStringLiteral("ab ") + isolatedText(longWord.left(before)) + QLatin1Char('\n') +
+                         isolatedText(longWord.mid(before)));
+
     // The dialog's own labels are 434 pixels wide before it is first shown.
     ErrorHandlerView view;
     EXPECT_EQ(childNamed<QLabel>(view, "description")->width(), 434);
+}
+
+// A value that would reverse or move what follows it (an override or an isolate it never closes) leaves
+// the dialog's own words where they stand: laid out as the description label lays out its line, left to
+// right, every character of the catalogue's sentence begins right of the one before it.
+TEST(ErrorHandlerViewTest, AValuesDirectionControlsLeaveTheSentencesWordsInTheirOrder) {
+    const struct {
+        const char* what;
+        const char* value;
+    } rows[] = {
+        {"a right-to-left override never closed", "Holiday\u202E"},
+        {"a right-to-left isolate left open", "\u2067Holiday"},
+        {"a right-to-left embedding and a stray end of an isolate", "\u2069\u202BHoliday"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CG2033"));
+        code->parameters = {{QStringLiteral("backupName"), QString::fromUtf8(row.value)},
+                            {QStringLiteral("startDate"), QStringLiteral("2026-12-16")}};
+        ErrorHandlerView view;
+        view.setModel(ErrorDataReader().getErrorModel(code));
+        const QLabel* description = childNamed<QLabel>(view, "description");
+        const QString text = description->text();
+        ASSERT_TRUE(text.startsWith(QStringLiteral("The restore of the backup"))) << text.toStdString();
+
+        QTextLayout layout(text, description->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        ASSERT_EQ(layout.lineCount(), 1);
+        // The characters of the sentence itself: those outside the values' isolates.
+        qreal last = -1;
+        int isolates = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QChar(0x2068)) {
+                ++isolates;
+                continue;
+            }
+            if (text.at(i) == QChar(0x2069)) {
+                --isolates;
+                continue;
+            }
+            if (isolates > 0)
+                continue;
+            const qreal x = line.cursorToX(i);
+            EXPECT_GT(x, last) << "character " << i << " of " << text.toStdString();
+            last = x;
+        }
+    }
 }

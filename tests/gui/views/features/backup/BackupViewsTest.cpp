@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -96,21 +97,21 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
     EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 40);
 
     auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
+    // The question is rich text: the name is in it as the user reads it, "mine & yours".
+    const QString name = isolatedText(QStringLiteral("mine &amp; yours"));
     const struct {
         const char* button;
         DeleteBackupView* question;
-        const char* text;
+        QString text;
     } cases[] = {
-        // The question is rich text: the name is in it as the user reads it, "mine & yours".
-        {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup mine &amp; yours?"},
-        {"restoreButton", &restoreQuestion,
-         "1140||Do you really want to restore the backup mine &amp; yours?"},
+        {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup " + name + "?"},
+        {"restoreButton", &restoreQuestion, "1140||Do you really want to restore the backup " + name + "?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         row->findChild<QPushButton*>(QLatin1String(c.button))->click();
         EXPECT_TRUE(c.question->isVisible());
-        EXPECT_EQ(c.question->questionText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.question->questionText(), c.text);
         QSignalSpy ok(c.question, &DeleteBackupView::callBackupOperation_signal);
         c.question->findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();
         EXPECT_EQ(ok.value(0).value(0).toString(), QStringLiteral("mine & yours"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/download/DownloadComponentView.h"
 #include "tests/support/gui/ViewTesting.h"
 
@@ -46,12 +47,11 @@ TEST_F(DownloadComponentViewTest, TextsShowServerTextsPlainAndTheDatePartOfTheSu
     EXPECT_EQ(child<QPushButton>(row, "downloadButton")->accessibleName(), "1031||Download <b>Europe</b>");
     for (const char* name : {"titleLabel", "descriptionLabel", "sizeLabel", "subscriptionDateLabel"})
         EXPECT_EQ(child<QLabel>(row, name)->textFormat(), Qt::PlainText) << name;
+    const QString validUntil = "1521||Valid until " + isolatedText(QStringLiteral("2013-06-30"));
     const struct {
         const char* date;
-        const char* shown;
-    } dates[] = {{"2013-06-30T00:00:00", "1521||Valid until 2013-06-30"},
-                 {"2013-06-30", "1521||Valid until 2013-06-30"},
-                 {"", ""}};
+        QString shown;
+    } dates[] = {{"2013-06-30T00:00:00", validUntil}, {"2013-06-30", validUntil}, {"", ""}};
     for (const auto& d : dates) {
         row.setValidUntil(QLatin1String(d.date));
         EXPECT_EQ(labelText(row, "subscriptionDateLabel"), d.shown) << d.date;

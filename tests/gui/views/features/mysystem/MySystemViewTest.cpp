@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
@@ -64,7 +65,7 @@ TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRo
     EXPECT_EQ(remove->accessibleName(), QStringLiteral("Delete speed cams"));
     remove->click();
     EXPECT_TRUE(question.isVisible());
-    EXPECT_EQ(question.questionText().count(QStringLiteral("'speed cams'")), 2);
+    EXPECT_EQ(question.questionText().count("'" + isolatedText(QStringLiteral("speed cams")) + "'"), 2);
     EXPECT_FALSE(question.questionText().contains(QStringLiteral("[product name]")));
     QSignalSpy ok(&question, &DeleteBackupView::callBackupOperation_signal);
     question.findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IsolatedText.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/ViewTesting.h"
 
@@ -61,7 +62,8 @@ TEST_F(UpdateSoftwareViewTest, VersionLinesTitleAndIntegrityNote) {
     QLabel* title = child<QLabel>(view, "titleLabel");
     view.setVersionInfo(QStringLiteral("7.5.9"), QStringLiteral("<b>7.6.0</b>"),
                         QStringLiteral("1719||420 MB"), true);
-    EXPECT_EQ(title->text(), "1308||Update of the ZORIVAN software to version <b>7.6.0</b>");
+    EXPECT_EQ(title->text(), "1308||Update of the ZORIVAN software to version " +
+                                 isolatedText(QStringLiteral("<b>7.6.0</b>")));
     EXPECT_EQ(child<QLabel>(view, "oldVersionLabel")->text(), "1309||Installed version:\n7.5.9");
     EXPECT_EQ(child<QLabel>(view, "newVersionLabel")->text(),
               "1310||Update to version:\n<b>7.6.0</b>\n1719||420 MB");
@@ -69,7 +71,8 @@ TEST_F(UpdateSoftwareViewTest, VersionLinesTitleAndIntegrityNote) {
         EXPECT_EQ(child<QLabel>(view, name)->textFormat(), Qt::PlainText) << name;
     // Without title the earlier title stays; an empty extra leaves the line break.
     view.setVersionInfo(QStringLiteral("1.0"), QStringLiteral("2.0"), QString(), false);
-    EXPECT_EQ(title->text(), "1308||Update of the ZORIVAN software to version <b>7.6.0</b>");
+    EXPECT_EQ(title->text(), "1308||Update of the ZORIVAN software to version " +
+                                 isolatedText(QStringLiteral("<b>7.6.0</b>")));
     EXPECT_EQ(child<QLabel>(view, "newVersionLabel")->text(), "1310||Update to version:\n2.0\n");
 
     QLabel* note = child<QLabel>(view, "integrityTestLabel");
