@@ -16,6 +16,7 @@
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/DeviceConnectionMessageView.h"
+#include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -206,10 +207,29 @@ void PageSwitcher::releaseFirstStartHold() {
 void PageSwitcher::followErrorWindows(ErrorWindows& windows) {
     const auto follow = [this, &windows]() {
         m_errorWindowStands = windows.anyOpen();
+        setPagesUnderErrorWindowsEnabled(!m_errorWindowStands);
         setControlsEnabled(m_disableCount == 0);
     };
     connect(&windows, &ErrorWindows::opened, this, follow);
     connect(&windows, &ErrorWindows::allAnswered, this, follow);
+}
+
+void PageSwitcher::setPagesUnderErrorWindowsEnabled(bool enabled) {
+    if (enabled) {
+        for (const QPointer<QWidget>& page : m_pagesUnderErrorWindows)
+            if (page)
+                page->setEnabled(true);
+        m_pagesUnderErrorWindows.clear();
+        return;
+    }
+    // The error window lies over the pages of the work area; a key could still reach what they hold. A
+    // page a flow turned off itself stays off, and is not given back here.
+    for (QWidget* page : m_views.workArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (page->testAttribute(Qt::WA_ForceDisabled) || qobject_cast<ErrorHandlerView*>(page))
+            continue;
+        page->setEnabled(false);
+        m_pagesUnderErrorWindows.emplace_back(page);
+    }
 }
 
 void PageSwitcher::setControlsEnabled(bool enabled) {
@@ -220,8 +240,6 @@ void PageSwitcher::setControlsEnabled(bool enabled) {
         part->setDisabled(!live);
     // Held for the first start, the menu bar stays open for the entries that are left (File > Exit).
     m_window.menuBar()->setDisabled(!choosing);
-    // The error window lies over the welcome page, whose panels a key could still reach.
-    m_views.welcome->setDisabled(m_errorWindowStands);
     if (live)
         m_window.enableAllActions();
     else

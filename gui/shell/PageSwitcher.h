@@ -67,8 +67,8 @@ public:
     void holdForFirstStart();
     void releaseFirstStartHold();
     // While an error window of the count waits for its answer, the window takes no other choice: the side
-    // menu, the panels, the header and footer, the menu bar (File > Exit and Help > About too) and the
-    // welcome page's panels under the error window are off, whatever busy phases come and go or a flow
+    // menu, the panels, the header and footer, the menu bar (File > Exit and Help > About too) and every
+    // page of the work area under the error window are off, whatever busy phases come and go or a flow
     // gives the controls back for good (a choice would empty the work area and end the error window
     // unanswered). Once it is answered they are as the busy count says. A close from the window's frame
     // is the exit controller's to keep. Called once the views are built.
@@ -92,6 +92,8 @@ private:
     friend class ShellProbe;
 
     void setControlsEnabled(bool enabled);
+    // The pages of the work area under the error windows off (false), or given back as they were (true).
+    void setPagesUnderErrorWindowsEnabled(bool enabled);
 
     IPageSwitcherHost& m_host;
     LorixMainWindow& m_window;
@@ -100,6 +102,8 @@ private:
     int m_disableCount = 0;
     bool m_firstStartHold = false;
     bool m_errorWindowStands = false;
+    // The pages turned off while an error window stands, to be given back once it is answered.
+    std::vector<QPointer<QWidget>> m_pagesUnderErrorWindows;
     int m_groupSelectionStopFlag = 1;
     QMutex m_groupSelectionMutex;
     QString m_appliedStyleSheet;

@@ -10,6 +10,7 @@
 
 #include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/shell/PageSwitcher.h"
+#include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -143,6 +144,26 @@ TEST_F(PageSwitcherTest, AnErrorWindowIsAnsweredBeforeTheWindowTakesAnotherChoic
     pages.enableAllButtons();
     EXPECT_TRUE(actionEnabled("actionChange_settings"));
     EXPECT_EQ(tryEveryChoice(views()).size(), 7);
+}
+
+// The page an error window lies over (a list with its buttons, not only the welcome page) takes no key
+// while it stands; a page a flow had turned off itself stays off once the window is answered.
+TEST_F(PageSwitcherTest, ThePagesUnderAnErrorWindowTakeNoKeyUntilItIsAnswered) {
+    ErrorWindows windows;
+    pages.followErrorWindows(windows);
+    auto* list = new QWidget(views().workArea);
+    auto* offByItsFlow = new QWidget(views().workArea);
+    offByItsFlow->setEnabled(false);
+    auto* errorWindow = new ErrorHandlerView(views().workArea);
+    {
+        const ErrorWindows::Open standing;
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_FALSE(views().welcome->isEnabled());
+        EXPECT_TRUE(errorWindow->isEnabled());
+    }
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(views().welcome->isEnabled());
+    EXPECT_FALSE(offByItsFlow->isEnabled());
 }
 
 TEST_F(PageSwitcherTest, TheStyleSheetIsLoadedOnlyWhenItsNameChanges) {
