@@ -67,6 +67,13 @@ void RestoreBackupJob::reportBackupFolderFailure(const std::wstring& text, int e
     StatusXml::instance().reportFailure({100, text}, exitCode, {pathValue(folder), driveValue(folder)});
 }
 
+void RestoreBackupJob::reportSourceNotOpened(const std::wstring& source) {
+    const std::wstring folder = backupPath();
+    StatusXml::instance().reportFailure(
+        {100, L"The source file could not be open!"}, exitCodeRestoreBackupSourceNotOpened,
+        {pathValue(folder), driveValue(folder), {fileKey, shownPath(source)}});
+}
+
 int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
                            bool primaryDisableFormat, bool cardDisableFormat, bool windows7) {
     m_initialized = false;
@@ -249,48 +256,62 @@ int RestoreBackupJob::emptyStorages() {
 }
 
 int RestoreBackupJob::readBackupDescription() {
-    // Parsed in the mode every document is read in, so that the entries are not copied once more.
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
-        reportBackupFolderFailure(L"Backup xml could not be open!",
-                                  exitCodeRestoreBackupDescriptionNotOpened);
-        return -1;
-    }
-    tinyxml2::XMLElement* contents = document.RootElement();
-    if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
-        reportBackupFolderFailure(L"Backup contents node could not be read!",
-                                  exitCodeRestoreBackupContentsNodeUnreadable);
-        return -1;
-    }
-    tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
-    if (backup) {
-        m_backupInfo.name = elementText(backup, "name");
-        m_backupInfo.brand = elementText(backup, "brand");
-        m_backupInfo.platform = elementText(backup, "platform");
-        m_backupInfo.version = elementText(backup, "version");
-        m_backupInfo.creationdate = elementText(backup, "creationdate");
-        m_backupInfo.size = parseInt64(elementText(backup, "size"));
-        m_backupInfo.hardwareID = elementText(backup, "hardwareID");
-        m_backupInfo.deviceUID = elementText(backup, "deviceUID");
-        m_backupInfo.personalBackup = elementText(backup, "personalBackup");
-    }
-    tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
-    if (!files) {
-        reportBackupFolderFailure(L"Backup files node could not be read!",
-                                  exitCodeRestoreBackupFilesNodeUnreadable);
-        return -1;
-    }
-    for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
-         file = file->NextSiblingElement("File")) {
-        const char* path = file->Attribute("path");
-        const char* size = file->Attribute("size");
-        if (!path || !size) {
-            reportBackupFolderFailure(L"Files information could not be read!",
-                                      exitCodeRestoreBackupFilesInfoUnreadable);
+    // The listed files' paths, one after the other (each ended by a NUL), and their sizes: the
+    // description's tree is let go before the list is made, which then takes the memory the tree had.
+    std::string paths;
+    std::vector<std::int64_t> sizes;
+    {
+        // Parsed in the mode every document is read in, so that the entries are not copied once more.
+        tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
+        if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
+            reportBackupFolderFailure(L"Backup xml could not be open!",
+                                      exitCodeRestoreBackupDescriptionNotOpened);
             return -1;
         }
-        // A path listed twice keeps its first size and is copied once.
-        m_backupFiles.emplace(fromUtf8(path), parseNarrowInt64(size));
+        tinyxml2::XMLElement* contents = document.RootElement();
+        if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
+            reportBackupFolderFailure(L"Backup contents node could not be read!",
+                                      exitCodeRestoreBackupContentsNodeUnreadable);
+            return -1;
+        }
+        tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
+        if (backup) {
+            m_backupInfo.name = elementText(backup, "name");
+            m_backupInfo.brand = elementText(backup, "brand");
+            m_backupInfo.platform = elementText(backup, "platform");
+            m_backupInfo.version = elementText(backup, "version");
+            m_backupInfo.creationdate = elementText(backup, "creationdate");
+            m_backupInfo.size = parseInt64(elementText(backup, "size"));
+            m_backupInfo.hardwareID = elementText(backup, "hardwareID");
+            m_backupInfo.deviceUID = elementText(backup, "deviceUID");
+            m_backupInfo.personalBackup = elementText(backup, "personalBackup");
+        }
+        tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
+        if (!files) {
+            reportBackupFolderFailure(L"Backup files node could not be read!",
+                                      exitCodeRestoreBackupFilesNodeUnreadable);
+            return -1;
+        }
+        for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
+             file = file->NextSiblingElement("File")) {
+            const char* path = file->Attribute("path");
+            const char* size = file->Attribute("size");
+            if (!path || !size) {
+                reportBackupFolderFailure(L"Files information could not be read!",
+                                          exitCodeRestoreBackupFilesInfoUnreadable);
+                return -1;
+            }
+            paths.append(path).push_back('\0');
+            sizes.push_back(parseNarrowInt64(size));
+        }
+    }
+    std::size_t at = 0;
+    for (const std::int64_t size : sizes) {
+        const std::size_t end = paths.find('\0', at);
+        // A path listed twice keeps its first size and is copied once. A description lists its files
+        // in the map's order: each is placed after the last one without a search.
+        m_backupFiles.emplace_hint(m_backupFiles.end(), fromUtf8(paths.substr(at, end - at)), size);
+        at = end + 1;
     }
     leaveOutPendingActionFile();
     return 0;
@@ -434,25 +455,25 @@ int RestoreBackupJob::checkCopyPaths() {
 
 int RestoreBackupJob::checkBackupFiles() {
     const std::wstring folder = backupPath();
-    // Opened as the copy opens them, below their folder's descriptor: the verdict is the one the copy
+    // Looked at below their folder's descriptor, as the copy opens them: the verdict is the one the copy
     // would come to, given before a full backup empties the device for a copy that could not end.
     FolderHandle sourceFolder(FolderHandle::Use::Read);
+    m_checkedFiles.clear();
+    m_checkedFiles.reserve(m_backupFiles.size());
     for (const auto& [relativePath, listedSize] : m_backupFiles) {
         File_platformIndependent source(joinPath(folder, relativePath), false);
         source.openBelow(&sourceFolder);
-        const bool opened = source.openForRead();
-        const std::int64_t foundSize = source.openedSize();
-        source.release();
-        if (opened && foundSize == listedSize) {
+        FileIdentity identity;
+        const bool readable = source.lookForRead(identity);
+        if (readable && identity.size == listedSize) {
+            m_checkedFiles.push_back(identity);
             continue;
         }
         logLine(L"Backup file that cannot be restored: " + source.path() + L" (listed with " +
                 formatInt64(listedSize) + L" bytes; " +
-                (opened ? L"has " + formatInt64(foundSize) + L" bytes)"
-                        : std::wstring(L"missing, not a regular file or not readable)")));
-        StatusXml::instance().reportFailure(
-            {100, L"The source file could not be open!"}, exitCodeRestoreBackupSourceNotOpened,
-            {pathValue(folder), driveValue(folder), {fileKey, shownPath(source.path())}});
+                (readable ? L"has " + formatInt64(identity.size) + L" bytes)"
+                          : std::wstring(L"missing, not a regular file or not readable)")));
+        reportSourceNotOpened(source.path());
         return -1;
     }
     return 0;
@@ -503,7 +524,7 @@ int RestoreBackupJob::copyBackupFiles() {
             m_progressObserver->phases()[index].primaryText = source.path();
             m_progressObserver->phases()[index].secondaryText = destination.path();
         }
-        if (copyBackupFile(source, destination, kCopyBufferSize) != 0) {
+        if (copyBackupFile(source, destination, kCopyBufferSize, m_checkedFiles[index]) != 0) {
             return -1;
         }
         releasePhaseTexts(*m_progressObserver, index);
@@ -512,10 +533,9 @@ int RestoreBackupJob::copyBackupFiles() {
 }
 
 int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
-                                     std::int32_t bufferSize) {
+                                     std::int32_t bufferSize, const FileIdentity& checked) {
     if (!source.openForRead()) {
-        reportBackupFolderFailure(L"The source file could not be open!",
-                                  exitCodeRestoreBackupSourceNotOpened);
+        reportSourceNotOpened(source.path());
         return -1;
     }
     // Over the device's own files (a backup restored in place), the device changes here: a copy cut off
@@ -534,7 +554,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
     }
-    switch (copyWithProgress(source, destination, bufferSize, statRestoreInProgress)) {
+    std::wstring problem;
+    switch (copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked, problem)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:
@@ -542,8 +563,12 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
+    if (!problem.empty()) {
+        logLine(L"Backup file changed since it was checked (" + formatInt64(checked.size) + L" bytes): " +
+                source.path() + L" " + problem);
+    }
     StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
-                                        exitCodeRestoreBackupCopyFailed, {{fileKey, source.path()}});
+                                        exitCodeRestoreBackupCopyFailed, {{fileKey, shownPath(source.path())}});
     return -1;
 }
 
