@@ -83,10 +83,10 @@ public:
     // what a reader checks after the open, never a look at the name again.
     std::int64_t openedSize() const { return isOpen() ? m_openedSize : -1; }
     // Whether openForRead() would open the file, answered without opening it where it can: below its
-    // folder (openBelow) one look at the entry and one at this run's right to read it; a link in the
-    // file's place, or a file with no folder to look below, is opened and closed again as openForRead()
-    // opens it. `identity` gets the file looked at; false for one missing, not a regular file or not
-    // readable.
+    // folder (openBelow) one look at the entry, and for a file that is not this user's own with its
+    // owner's read right, one at this run's right to read it; a link in the file's place, or a file with
+    // no folder to look below, is opened and closed again as openForRead() opens it. `identity` gets the
+    // file looked at; false for one missing, not a regular file or not readable.
     bool lookForRead(FileIdentity& identity);
     // The file openForRead() opened, from its descriptor as it is now; false when none is open.
     bool openedIdentity(FileIdentity& identity) const;

@@ -7,17 +7,19 @@
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
 // Moves the source's bytes chunk by chunk, each counted as progress and followed by a look for an abort
-// request, to the source's end or, for a `limit` of 0 or more, until that many bytes have moved (the end
-// is then not asked for). `copied` gets the bytes moved. Copied, Aborted or Failed; nothing is closed.
+// request (when `looks` says so; without it, after every chunk), to the source's end or, for a `limit` of
+// 0 or more, until that many bytes have moved (the end is then not asked for). `copied` gets the bytes
+// moved. Copied, Aborted or Failed; nothing is closed.
 ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformIndependent& destination,
                               std::int32_t chunkSize, int progressStatus, std::int64_t limit,
-                              std::int64_t& copied) {
+                              AbortLooks* looks, std::int64_t& copied) {
     // Used only where the kernel cannot move the bytes itself.
     std::vector<char> buffer;
     StatusXml& status = StatusXml::instance();
@@ -37,7 +39,8 @@ ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformInd
             return result == 1 ? ProgressCopyResult::Copied : ProgressCopyResult::Failed;
         copied += count;
         observer->addProgress(count, progressStatus);
-        status.checkAbortRequest();
+        if (!looks || looks->due())
+            status.checkAbortRequest();
     }
     return ProgressCopyResult::Aborted;
 }
@@ -59,11 +62,21 @@ ProgressCopyResult finish(File_platformIndependent& source, File_platformIndepen
 
 } // namespace
 
+bool AbortLooks::due() {
+    constexpr std::uint32_t kLookMilliseconds = 25;
+    const std::uint32_t now = platform::tickCount();
+    if (m_looked && now - m_lastLook < kLookMilliseconds)
+        return false;
+    m_looked = true;
+    m_lastLook = now;
+    return true;
+}
+
 ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
                                     std::int32_t chunkSize, int progressStatus, std::int64_t* copied) {
     std::int64_t moved = 0;
-    const ProgressCopyResult result =
-        finish(source, destination, moveChunks(source, destination, chunkSize, progressStatus, -1, moved));
+    const ProgressCopyResult result = finish(
+        source, destination, moveChunks(source, destination, chunkSize, progressStatus, -1, nullptr, moved));
     if (copied)
         *copied = moved;
     return result;
@@ -71,12 +84,12 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
 
 ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
                                            File_platformIndependent& destination, std::int32_t chunkSize,
-                                           int progressStatus, const FileIdentity& checked,
+                                           int progressStatus, const FileIdentity& checked, AbortLooks& looks,
                                            std::wstring& problem) {
     problem.clear();
     std::int64_t moved = 0;
     ProgressCopyResult result =
-        moveChunks(source, destination, chunkSize, progressStatus, checked.size, moved);
+        moveChunks(source, destination, chunkSize, progressStatus, checked.size, &looks, moved);
     if (result == ProgressCopyResult::Copied) {
         // One look at the descriptor once the bytes are across: the file read was the one checked, and it
         // still holds what was checked, no more.

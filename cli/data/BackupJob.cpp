@@ -256,7 +256,13 @@ bool isProgramsOwn(const std::wstring& base, const std::wstring& path, bool prim
     if (isWorkName(name) || isBesideName(name)) {
         return true;
     }
-    return primary && namesPendingActionFile(rest);
+    if (!primary) {
+        return false;
+    }
+    // The record lies at the storage's root: the path's first step decides.
+    const std::size_t first = rest.find_first_not_of(L'\\');
+    const std::size_t end = first == std::wstring::npos ? rest.size() : rest.find(L'\\', first);
+    return first != std::wstring::npos && namesPendingActionFile(rest.substr(first, end - first));
 }
 
 } // namespace

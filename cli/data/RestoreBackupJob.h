@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
 #include "cli/device/DeviceSoftwareInfo.h"
@@ -70,8 +71,8 @@ private:
     int checkCopyPaths();
     // 0 when every file the description lists is in the backup folder as a regular file of its listed
     // size that this run can open for reading; else the failure's report naming the first that is not,
-    // and -1. Each file is looked at once, neither opened nor read (a backup of many thousand files is
-    // checked in moments), and what the look saw is kept for its copy (m_checkedFiles).
+    // and -1. Each file is looked at, neither opened nor read (a backup of many thousand files is checked
+    // in moments), and what the look saw is kept for its copy (m_checkedFiles).
     int checkBackupFiles();
     // 0 unless a file of the backup belongs on a card the command names none of (reported, -1).
     int checkCardGiven();
@@ -92,6 +93,8 @@ private:
     // What the check saw of each file of m_backupFiles, in its order.
     std::vector<FileIdentity> m_checkedFiles;
     ProgressObserver* m_progressObserver = nullptr;
+    // When the copies look for a cancel.
+    AbortLooks m_abortLooks;
     DeviceSoftwareInfo m_backupInfo;
     DeviceSoftwareInfo m_deviceIdentity;
     std::wstring m_primaryDriveName;

@@ -3,16 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -154,8 +155,8 @@ protected:
         changes["LORIX_STOP_SIGNAL"] = std::to_string(SIGSTOP);
         // A sanitizer's run time wants to come first among the libraries; the module comes before it.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        changes["ASAN_OPTIONS"] =
-            (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) + "verify_asan_link_order=0";
+        changes["ASAN_OPTIONS"] = (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) +
+                                  "verify_asan_link_order=0";
         std::vector<std::string> texts;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text(*entry);
@@ -167,9 +168,9 @@ protected:
                 texts.push_back(name + "=" + value);
         }
         std::vector<std::string> argumentTexts = {
-            lorixCliPath(), encodeArgument(commands, run.userTempRoot(), run.backupRoot(),
-                                           run.logPath().empty() ? std::nullopt
-                                                                 : std::optional<std::string>(run.logPath()))};
+            lorixCliPath(),
+            encodeArgument(commands, run.userTempRoot(), run.backupRoot(),
+                           run.logPath().empty() ? std::nullopt : std::optional<std::string>(run.logPath()))};
         std::vector<char*> arguments;
         for (std::string& text : argumentTexts)
             arguments.push_back(text.data());
@@ -181,7 +182,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
+                                             fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
         pid_t child = 0;
         const int spawned =
             ::posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environment.data());
@@ -376,7 +378,8 @@ TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreA
         writeFileAt(map, saved);
         bool halted = false;
         // The first removal below the internal memory is the write test's; the second one empties it.
-        const ProcessResult result = runHalted(restoreDocument("Mine", true, true), internal, 2, c.change, halted);
+        const ProcessResult result =
+            runHalted(restoreDocument("Mine", true, true), internal, 2, c.change, halted);
         EXPECT_TRUE(halted);
         EXPECT_FALSE(result.signaled);
         EXPECT_EQ(result.exitCode, 255);

@@ -188,7 +188,9 @@ TEST_F(BackupMakeTest, AFileChangedWhileTheBackupRunsIsListedAsCopiedAndRestores
         Moment moment;
         std::function<void()> change;
     };
-    const auto grow = [&] { std::ofstream(map, std::ios::binary | std::ios::app) << std::string(1500000, 'g'); };
+    const auto grow = [&] {
+        std::ofstream(map, std::ios::binary | std::ios::app) << std::string(1500000, 'g');
+    };
     const auto shrink = [&] { fs::resize_file(map, 1000); };
     const Case cases[] = {
         {"grows after the listing", Moment::Listed, grow},
@@ -232,7 +234,8 @@ TEST_F(BackupMakeTest, AFileChangedWhileTheBackupRunsIsListedAsCopiedAndRestores
                 EXPECT_EQ(std::stoull(f->Attribute("size")), fs::file_size(copy));
             }
         }
-        EXPECT_EQ(std::to_string(sum), contents->FirstChildElement("backup")->FirstChildElement("size")->GetText());
+        EXPECT_EQ(std::to_string(sum),
+                  contents->FirstChildElement("backup")->FirstChildElement("size")->GetText());
 
         RestoreBackupJob restore;
         ASSERT_EQ(restore.init(L"E:", L"Mine", L"F:", true, true, false), 0);
