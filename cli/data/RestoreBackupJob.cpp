@@ -581,6 +581,10 @@ int RestoreBackupJob::checkAndFormatDevice() {
 }
 
 int RestoreBackupJob::copyBackupFiles() {
+    // Only what was checked is copied: a copy that comes without the check makes it first.
+    if (m_checkedFiles.size() != m_backupFiles.size() && checkBackupFiles() != 0) {
+        return -1;
+    }
     m_progressObserver = ProgressObserver::instance();
     m_progressObserver->setPhases(phasePerFile(m_backupFiles));
 
