@@ -228,6 +228,7 @@ int FolderHandle::descriptorFor(const std::wstring& folder) {
         m_seen = true;
         m_folder = folder;
         m_seenAt = now;
+        m_user = ::geteuid();
         m_native = m_use == Use::Write ? ZorivanLorix::nativePath(folder) : nativePathOfExisting(folder);
         // A place where nothing may be written is left to the path-based create, which refuses it.
         if (m_use == Use::Write && !m_native.empty() && platform::isWriteProtected(m_native))
@@ -407,6 +408,54 @@ bool File_platformIndependent::takeForRead(const platform::OutsideFile& file, bo
     return true;
 }
 
+namespace {
+
+FileIdentity identityOf(const struct stat& info) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::int64_t>(info.st_size);
+    return identity;
+}
+
+} // namespace
+
+bool File_platformIndependent::lookForRead(FileIdentity& identity) {
+    identity = FileIdentity();
+    std::string name;
+    const int folder = folderDescriptor(name);
+    if (folder >= 0) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (S_ISREG(info.st_mode)) {
+            identity = identityOf(info);
+            // Judged as the open would judge it. The owner's read bit decides for the owner (no entry of
+            // an access list applies to the owner): a file of this user's with that bit set needs no
+            // second look. For any other the system judges the effective user, its groups, the list.
+            if (info.st_uid == m_folder->user() && (info.st_mode & S_IRUSR) != 0)
+                return true;
+            return ::faccessat(folder, name.c_str(), R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        if (!S_ISLNK(info.st_mode))
+            return false;
+    }
+    // A link in the file's place is judged where it leads, as openForRead() judges it by its path.
+    if (!openForReadByPath())
+        return false;
+    const bool seen = openedIdentity(identity);
+    release();
+    return seen;
+}
+
+bool File_platformIndependent::openedIdentity(FileIdentity& identity) const {
+    struct stat info {};
+    if (!isOpen() || ::fstat(descriptor(), &info) != 0)
+        return false;
+    identity = identityOf(info);
+    return true;
+}
+
 void File_platformIndependent::prefetch() const {
     std::string name;
     const int folder = folderDescriptor(name);
@@ -515,6 +564,19 @@ void File_platformIndependent::release() {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
+}
+
+bool File_platformIndependent::closeWritten() {
+    bool written = true;
+    if (m_stream) {
+        written = std::fclose(m_stream) == 0;
+        m_stream = nullptr;
+    }
+    // The descriptor is gone even when close() was interrupted: only a failure of the write counts.
+    if (m_descriptor >= 0 && ::close(m_descriptor) != 0 && errno != EINTR)
+        written = false;
+    m_descriptor = -1;
+    return written;
 }
 
 bool File_platformIndependent::remove() {

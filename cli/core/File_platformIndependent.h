@@ -34,6 +34,8 @@ public:
     int descriptorFor(const std::wstring& folder);
     // The folder's native path while descriptorFor answers a descriptor.
     const std::string& nativePath() const { return m_native; }
+    // The user this process acts as, taken with the folder's look.
+    std::uint32_t user() const { return m_user; }
 
 private:
     void forget();
@@ -45,6 +47,16 @@ private:
     std::string m_native;
     int m_fd = -1;
     std::uint32_t m_seenAt = 0;
+    std::uint32_t m_user = 0;
+};
+
+// A file as its file system knows it (device and inode, one however many names it has) and its size: what
+// a first look at a file saw, for a later opening to be held against.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    bool sameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
 class File_platformIndependent {
@@ -70,6 +82,14 @@ public:
     // The size of the file openForRead() opened, as its descriptor had it then (-1 when none is open):
     // what a reader checks after the open, never a look at the name again.
     std::int64_t openedSize() const { return isOpen() ? m_openedSize : -1; }
+    // Whether openForRead() would open the file, answered without opening it where it can: below its
+    // folder (openBelow) one look at the entry, and for a file that is not this user's own with its
+    // owner's read right, one at this run's right to read it; a link in the file's place, or a file with
+    // no folder to look below, is opened and closed again as openForRead() opens it. `identity` gets the
+    // file looked at; false for one missing, not a regular file or not readable.
+    bool lookForRead(FileIdentity& identity);
+    // The file openForRead() opened, from its descriptor as it is now; false when none is open.
+    bool openedIdentity(FileIdentity& identity) const;
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
@@ -81,6 +101,9 @@ public:
     // Closes without asking whether the file is still there (close() does), for callers that do not
     // need the answer.
     void release();
+    // Closes a file that was written; false when what it still held for the disk could not be written
+    // there (a full disk shows only then for buffered writes).
+    bool closeWritten();
     bool remove(); // clears read-only first
     std::wstring parentPath() const;
     std::wstring rootDirectory() const;

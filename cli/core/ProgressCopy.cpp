@@ -1,42 +1,111 @@
+// The chunked copy with progress and abort that the backup jobs share, and its checked form for a restore.
+
 #include "cli/core/ProgressCopy.h"
 
-#include <string>
 #include <vector>
 
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
-ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
-                                    std::int32_t chunkSize, int progressStatus) {
+namespace {
+
+// Moves the source's bytes chunk by chunk, each counted as progress and followed by a look for an abort
+// request (when `looks` says so; without it, after every chunk), to the source's end or, for a `limit` of
+// 0 or more, until that many bytes have moved (the end is then not asked for). `copied` gets the bytes
+// moved. Copied, Aborted or Failed; nothing is closed.
+ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformIndependent& destination,
+                              std::int32_t chunkSize, int progressStatus, std::int64_t limit,
+                              AbortLooks* looks, std::int64_t& copied) {
     // Used only where the kernel cannot move the bytes itself.
     std::vector<char> buffer;
     StatusXml& status = StatusXml::instance();
     ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.copyChunkTo(destination, chunkSize, count, buffer);
-        if (count <= 0) {
-            if (result == 1) {
-                source.release();
-                destination.release();
+    copied = 0;
+    while (!status.abortRequested()) {
+        std::int32_t maximum = chunkSize;
+        if (limit >= 0) {
+            if (copied >= limit)
                 return ProgressCopyResult::Copied;
-            }
-            error = true;
-            break;
+            if (limit - copied < maximum)
+                maximum = static_cast<std::int32_t>(limit - copied);
         }
+        std::int32_t count = 0;
+        const int result = source.copyChunkTo(destination, maximum, count, buffer);
+        if (count <= 0)
+            return result == 1 ? ProgressCopyResult::Copied : ProgressCopyResult::Failed;
+        copied += count;
         observer->addProgress(count, progressStatus);
-        status.checkAbortRequest();
+        if (!looks || looks->due())
+            status.checkAbortRequest();
     }
-    source.release();
-    destination.release();
-    destination.remove();
-    if (error)
-        return ProgressCopyResult::Failed;
-    observer->reportAbort(std::wstring());
     return ProgressCopyResult::Aborted;
+}
+
+// Closes both files after the chunks have moved: a destination the disk did not take whole fails the
+// copy, and one that did not end as a copy goes.
+ProgressCopyResult finish(File_platformIndependent& source, File_platformIndependent& destination,
+                          ProgressCopyResult result) {
+    source.release();
+    if (!destination.closeWritten() && result == ProgressCopyResult::Copied)
+        result = ProgressCopyResult::Failed;
+    if (result == ProgressCopyResult::Copied)
+        return result;
+    destination.remove();
+    if (result == ProgressCopyResult::Aborted)
+        ProgressObserver::instance()->reportAbort(std::wstring());
+    return result;
+}
+
+} // namespace
+
+bool AbortLooks::due() {
+    constexpr std::uint32_t kLookMilliseconds = 25;
+    const std::uint32_t now = platform::tickCount();
+    if (m_looked && now - m_lastLook < kLookMilliseconds)
+        return false;
+    m_looked = true;
+    m_lastLook = now;
+    return true;
+}
+
+ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
+                                    std::int32_t chunkSize, int progressStatus, std::int64_t* copied) {
+    std::int64_t moved = 0;
+    const ProgressCopyResult result = finish(
+        source, destination, moveChunks(source, destination, chunkSize, progressStatus, -1, nullptr, moved));
+    if (copied)
+        *copied = moved;
+    return result;
+}
+
+ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
+                                           File_platformIndependent& destination, std::int32_t chunkSize,
+                                           int progressStatus, const FileIdentity& checked, AbortLooks& looks,
+                                           std::wstring& problem) {
+    problem.clear();
+    std::int64_t moved = 0;
+    ProgressCopyResult result =
+        moveChunks(source, destination, chunkSize, progressStatus, checked.size, &looks, moved);
+    if (result == ProgressCopyResult::Copied) {
+        // One look at the descriptor once the bytes are across: the file read was the one checked, and it
+        // still holds what was checked, no more.
+        FileIdentity now;
+        if (!source.openedIdentity(now))
+            problem = L"could not be looked at after its copy";
+        else if (!now.sameFile(checked))
+            problem = L"is another file than the one checked";
+        else if (moved < checked.size)
+            problem = L"ended after " + formatInt64(moved) + L" bytes";
+        else if (now.size != checked.size)
+            problem = L"holds " + formatInt64(now.size) + L" bytes now";
+        if (!problem.empty())
+            result = ProgressCopyResult::Failed;
+    }
+    return finish(source, destination, result);
 }
 
 } // namespace ZorivanLorix

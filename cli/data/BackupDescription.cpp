@@ -29,21 +29,6 @@ bool isDriveText(const std::wstring& path) {
            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
 }
 
-std::vector<std::wstring> splitAtSeparators(const std::wstring& path) {
-    std::vector<std::wstring> parts;
-    std::wstring part;
-    for (wchar_t c : path) {
-        if (isPathSeparator(c)) {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.push_back(part);
-    return parts;
-}
-
 } // namespace
 
 bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
@@ -51,24 +36,29 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
     if (stored.empty() || isPathSeparator(stored[0]) || stored.find(L':') != std::wstring::npos) {
         return false;
     }
-    for (const std::wstring& part : splitAtSeparators(stored)) {
-        if (part == L"..") {
-            relative.clear();
-            return false;
-        }
-        if (part.empty() || part == L".") {
-            continue;
-        }
-        for (wchar_t c : part) {
-            if (c < 0x20) {
+    // Part by part in place: a restore confines each of tens of thousands of paths twice.
+    relative.reserve(stored.size());
+    for (std::size_t start = 0; start <= stored.size();) {
+        std::size_t end = start;
+        while (end < stored.size() && !isPathSeparator(stored[end])) {
+            if (stored[end] < 0x20) {
                 relative.clear();
                 return false;
             }
+            ++end;
         }
-        if (!relative.empty()) {
-            relative += L'/';
+        const std::size_t length = end - start;
+        if (length == 2 && stored[start] == L'.' && stored[start + 1] == L'.') {
+            relative.clear();
+            return false;
         }
-        relative += part;
+        if (length > 0 && !(length == 1 && stored[start] == L'.')) {
+            if (!relative.empty()) {
+                relative += L'/';
+            }
+            relative.append(stored, start, length);
+        }
+        start = end + 1;
     }
     return !relative.empty();
 }

@@ -8,10 +8,10 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -197,6 +197,7 @@ int BackupJob::run() {
         removeNewBackupFolder();
         return result;
     }
+    sumFileSizes();
     m_info.converted = L"false";
     result = writeBackupDescription();
     if (result != 0) {
@@ -241,9 +242,10 @@ bool isHiddenBelow(const std::wstring& base, const std::wstring& path) {
 }
 
 // The program's own files on a device, which no backup carries: what an installation or a copy cut off
-// left beside the file it was writing (its beside copy, a work copy), and at the primary storage's root
-// the record of a run under way, which a restore of the backup would otherwise bring back long after
-// that run. Names compare as the device's FAT file system compares them, without regard to ASCII case.
+// left beside the file it was writing (its beside copy, a work copy), and on the primary storage the
+// record of a run under way (under each name a restore leaves out as the record's), which a restore of
+// the backup would otherwise bring back long after that run. Names compare as the device's FAT file
+// system compares them, without regard to ASCII case.
 bool isProgramsOwn(const std::wstring& base, const std::wstring& path, bool primary) {
     std::wstring rest;
     if (!splitBelow(path, base, rest)) {
@@ -254,7 +256,13 @@ bool isProgramsOwn(const std::wstring& base, const std::wstring& path, bool prim
     if (isWorkName(name) || isBesideName(name)) {
         return true;
     }
-    return primary && cut == 0 && toUpperAscii(name) == toUpperAscii(indicatorFileName);
+    if (!primary) {
+        return false;
+    }
+    // The record lies at the storage's root: the path's first step decides.
+    const std::size_t first = rest.find_first_not_of(L'\\');
+    const std::size_t end = first == std::wstring::npos ? rest.size() : rest.find(L'\\', first);
+    return first != std::wstring::npos && namesPendingActionFile(rest.substr(first, end - first));
 }
 
 } // namespace
@@ -348,7 +356,9 @@ int BackupJob::makeBackup() {
         sourceFile.openBelow(&sourceFolder);
         File_platformIndependent destinationFile(destination, false);
         destinationFile.openBelow(&destinationFolder);
-        if (copyFile(sourceFile, destinationFile, buffer) != 0) {
+        // The backup lists the file as it was copied: one that changed since it was listed, or while
+        // it was copied, is listed at the size its copy has.
+        if (copyFile(sourceFile, destinationFile, buffer, &entry->second) != 0) {
             return -1;
         }
         releasePhaseTexts(*m_observer, index);
@@ -477,7 +487,7 @@ int BackupJob::sumFileSizes() {
 }
 
 int BackupJob::copyFile(File_platformIndependent& source, File_platformIndependent& destination,
-                        std::int32_t bufferSize) {
+                        std::int32_t bufferSize, std::int64_t* copied) {
     if (!source.openForRead()) {
         StatusXml::instance().reportFailure({100, L"Could not open the sources file!" + source.path()},
                                             exitCodeMakeBackupSourceNotOpened,
@@ -492,7 +502,7 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
             {{fileKey, shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
-    switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress)) {
+    switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress, copied)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:

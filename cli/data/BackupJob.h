@@ -50,8 +50,9 @@ public:
     static bool isSameDevice(const DeviceSoftwareInfo& device, const DeviceSoftwareInfo& stored);
     static int upgradeDescriptionIds(const std::wstring& descriptionPath);
     int sumFileSizes();
+    // `copied` (when given) gets the bytes the copy holds.
     int copyFile(File_platformIndependent& source, File_platformIndependent& destination,
-                 std::int32_t bufferSize);
+                 std::int32_t bufferSize, std::int64_t* copied = nullptr);
     bool matchesPersonalIncludes(const std::wstring& path) const;
     void removeNewBackupFolder();
     // Gives the complete new backup its name (the old one of the same name goes aside). -1 after a report.

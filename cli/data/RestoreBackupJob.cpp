@@ -5,7 +5,9 @@
 #include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
-#include <cstring>
+#include <cwchar>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
@@ -16,6 +18,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "cli/core/XmlScan.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
 
@@ -37,11 +40,127 @@ bool contains(const std::wstring& text, const wchar_t* part) {
     return text.find(part) != std::wstring::npos;
 }
 
-std::wstring elementText(tinyxml2::XMLElement* backup, const char* name) {
-    std::string text;
-    queryXmlText(backup, std::string("backup/") + name, text);
-    return fromUtf8(text);
-}
+// What the restore reads of a backup's description: the first BackupContents, in it the first backup
+// with the first of each of its identity's elements, and each File of the first BackupFiles.
+enum class DescriptionRole {
+    Contents,
+    Backup,
+    Name,
+    Brand,
+    Platform,
+    Version,
+    CreationDate,
+    Size,
+    HardwareId,
+    DeviceUid,
+    Personal,
+    Files,
+    File,
+};
+
+constexpr XmlChildRule<DescriptionRole> kDescriptionChildren[] = {
+    {DescriptionRole::Contents, "backup", DescriptionRole::Backup, true},
+    {DescriptionRole::Backup, "name", DescriptionRole::Name, true},
+    {DescriptionRole::Backup, "brand", DescriptionRole::Brand, true},
+    {DescriptionRole::Backup, "platform", DescriptionRole::Platform, true},
+    {DescriptionRole::Backup, "version", DescriptionRole::Version, true},
+    {DescriptionRole::Backup, "creationdate", DescriptionRole::CreationDate, true},
+    {DescriptionRole::Backup, "size", DescriptionRole::Size, true},
+    {DescriptionRole::Backup, "hardwareID", DescriptionRole::HardwareId, true},
+    {DescriptionRole::Backup, "deviceUID", DescriptionRole::DeviceUid, true},
+    {DescriptionRole::Backup, "personalBackup", DescriptionRole::Personal, true},
+    {DescriptionRole::Contents, "BackupFiles", DescriptionRole::Files, true},
+    {DescriptionRole::Files, "File", DescriptionRole::File, false},
+};
+
+// A backup's description read without its document: a backup of many thousand files would build a
+// tree several times the size of the restore's own list. The texts are taken as a document's element
+// gives its first text (none when a comment or an element comes first), each File's attributes from its
+// own start tag; the files' paths follow one another in one text, each ended by a NUL.
+class DescriptionVisitor : public XmlScanVisitor {
+public:
+    bool elementStarts(int depth, const XmlStartTag& tag) override {
+        if (depth == 1) {
+            // The document's first element is its root; nothing beside it counts.
+            const bool root = !m_sawTop && tag.name == "BackupContents";
+            m_sawTop = true;
+            if (!root)
+                return false;
+        }
+        const std::optional<DescriptionRole> role = m_walk.enter(tag.name);
+        if (role == DescriptionRole::Files) {
+            sawFiles = true;
+        } else if (role == DescriptionRole::File) {
+            takeFile(tag);
+            m_walk.leave();
+            return false;
+        }
+        return role.has_value();
+    }
+
+    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
+        std::wstring* target = textOf(m_walk.current());
+        if (target && !afterComment)
+            *target = fromUtf8(m_values.text(raw, cdata));
+    }
+
+    void elementEnds(int /*depth*/) override { m_walk.leave(); }
+
+    bool sawContents() const { return m_walk.sawRoot(); }
+
+    DeviceSoftwareInfo info;
+    std::wstring sizeText;
+    bool sawFiles = false;
+    // A File without its path or size.
+    bool fileUnreadable = false;
+    // A start tag the parser does not take alone.
+    bool pieceRefused = false;
+    std::string paths;
+    std::vector<std::int64_t> sizes;
+
+private:
+    void takeFile(const XmlStartTag& tag) {
+        const tinyxml2::XMLElement* element = m_values.startTag(tag);
+        pieceRefused = pieceRefused || !element;
+        const char* path = element ? element->Attribute("path") : nullptr;
+        const char* size = element ? element->Attribute("size") : nullptr;
+        if (!path || !size) {
+            fileUnreadable = true;
+            return;
+        }
+        paths.append(path).push_back('\0');
+        sizes.push_back(parseNarrowInt64(size));
+    }
+
+    std::wstring* textOf(DescriptionRole role) {
+        switch (role) {
+        case DescriptionRole::Name:
+            return &info.name;
+        case DescriptionRole::Brand:
+            return &info.brand;
+        case DescriptionRole::Platform:
+            return &info.platform;
+        case DescriptionRole::Version:
+            return &info.version;
+        case DescriptionRole::CreationDate:
+            return &info.creationdate;
+        case DescriptionRole::Size:
+            return &sizeText;
+        case DescriptionRole::HardwareId:
+            return &info.hardwareID;
+        case DescriptionRole::DeviceUid:
+            return &info.deviceUID;
+        case DescriptionRole::Personal:
+            return &info.personalBackup;
+        default:
+            return nullptr;
+        }
+    }
+
+    XmlElementWalk<DescriptionRole> m_walk{"BackupContents", DescriptionRole::Contents, kDescriptionChildren};
+    XmlPieceValues m_values;
+    bool m_sawTop = false;
+};
 
 // Capacity (a full restore empties the storage first) or free space; -1 for a missing folder.
 std::int64_t availableSpace(const DirectoryPtr& folder, bool capacity) {
@@ -65,6 +184,13 @@ std::wstring RestoreBackupJob::backupPath() const {
 void RestoreBackupJob::reportBackupFolderFailure(const std::wstring& text, int exitCode) {
     const std::wstring folder = backupPath();
     StatusXml::instance().reportFailure({100, text}, exitCode, {pathValue(folder), driveValue(folder)});
+}
+
+void RestoreBackupJob::reportSourceNotOpened(const std::wstring& source) {
+    const std::wstring folder = backupPath();
+    StatusXml::instance().reportFailure(
+        {100, L"The source file could not be open!"}, exitCodeRestoreBackupSourceNotOpened,
+        {pathValue(folder), driveValue(folder), {fileKey, shownPath(source)}});
 }
 
 int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
@@ -249,48 +375,39 @@ int RestoreBackupJob::emptyStorages() {
 }
 
 int RestoreBackupJob::readBackupDescription() {
-    // Parsed in the mode every document is read in, so that the entries are not copied once more.
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
+    std::string text;
+    DescriptionVisitor description;
+    if (!readXmlFileText(backupDescriptionPath(backupFolder(), m_backupName), text) ||
+        !scanXml(text, description) || description.pieceRefused) {
         reportBackupFolderFailure(L"Backup xml could not be open!",
                                   exitCodeRestoreBackupDescriptionNotOpened);
         return -1;
     }
-    tinyxml2::XMLElement* contents = document.RootElement();
-    if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
+    if (!description.sawContents()) {
         reportBackupFolderFailure(L"Backup contents node could not be read!",
                                   exitCodeRestoreBackupContentsNodeUnreadable);
         return -1;
     }
-    tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
-    if (backup) {
-        m_backupInfo.name = elementText(backup, "name");
-        m_backupInfo.brand = elementText(backup, "brand");
-        m_backupInfo.platform = elementText(backup, "platform");
-        m_backupInfo.version = elementText(backup, "version");
-        m_backupInfo.creationdate = elementText(backup, "creationdate");
-        m_backupInfo.size = parseInt64(elementText(backup, "size"));
-        m_backupInfo.hardwareID = elementText(backup, "hardwareID");
-        m_backupInfo.deviceUID = elementText(backup, "deviceUID");
-        m_backupInfo.personalBackup = elementText(backup, "personalBackup");
-    }
-    tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
-    if (!files) {
+    m_backupInfo = description.info;
+    m_backupInfo.size = parseInt64(description.sizeText);
+    if (!description.sawFiles) {
         reportBackupFolderFailure(L"Backup files node could not be read!",
                                   exitCodeRestoreBackupFilesNodeUnreadable);
         return -1;
     }
-    for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
-         file = file->NextSiblingElement("File")) {
-        const char* path = file->Attribute("path");
-        const char* size = file->Attribute("size");
-        if (!path || !size) {
-            reportBackupFolderFailure(L"Files information could not be read!",
-                                      exitCodeRestoreBackupFilesInfoUnreadable);
-            return -1;
-        }
-        // A path listed twice keeps its first size and is copied once.
-        m_backupFiles.emplace(fromUtf8(path), parseNarrowInt64(size));
+    if (description.fileUnreadable) {
+        reportBackupFolderFailure(L"Files information could not be read!",
+                                  exitCodeRestoreBackupFilesInfoUnreadable);
+        return -1;
+    }
+    std::size_t at = 0;
+    for (const std::int64_t size : description.sizes) {
+        const std::size_t end = description.paths.find('\0', at);
+        // A path listed twice keeps its first size and is copied once. A description lists its files
+        // in the map's order: each is placed after the last one without a search.
+        m_backupFiles.emplace_hint(m_backupFiles.end(), fromUtf8(description.paths.substr(at, end - at)),
+                                   size);
+        at = end + 1;
     }
     leaveOutPendingActionFile();
     return 0;
@@ -434,25 +551,25 @@ int RestoreBackupJob::checkCopyPaths() {
 
 int RestoreBackupJob::checkBackupFiles() {
     const std::wstring folder = backupPath();
-    // Opened as the copy opens them, below their folder's descriptor: the verdict is the one the copy
+    // Looked at below their folder's descriptor, as the copy opens them: the verdict is the one the copy
     // would come to, given before a full backup empties the device for a copy that could not end.
     FolderHandle sourceFolder(FolderHandle::Use::Read);
+    m_checkedFiles.clear();
+    m_checkedFiles.reserve(m_backupFiles.size());
     for (const auto& [relativePath, listedSize] : m_backupFiles) {
         File_platformIndependent source(joinPath(folder, relativePath), false);
         source.openBelow(&sourceFolder);
-        const bool opened = source.openForRead();
-        const std::int64_t foundSize = source.openedSize();
-        source.release();
-        if (opened && foundSize == listedSize) {
+        FileIdentity identity;
+        const bool readable = source.lookForRead(identity);
+        if (readable && identity.size == listedSize) {
+            m_checkedFiles.push_back(identity);
             continue;
         }
         logLine(L"Backup file that cannot be restored: " + source.path() + L" (listed with " +
                 formatInt64(listedSize) + L" bytes; " +
-                (opened ? L"has " + formatInt64(foundSize) + L" bytes)"
-                        : std::wstring(L"missing, not a regular file or not readable)")));
-        StatusXml::instance().reportFailure(
-            {100, L"The source file could not be open!"}, exitCodeRestoreBackupSourceNotOpened,
-            {pathValue(folder), driveValue(folder), {fileKey, shownPath(source.path())}});
+                (readable ? L"has " + formatInt64(identity.size) + L" bytes)"
+                          : std::wstring(L"missing, not a regular file or not readable)")));
+        reportSourceNotOpened(source.path());
         return -1;
     }
     return 0;
@@ -464,6 +581,10 @@ int RestoreBackupJob::checkAndFormatDevice() {
 }
 
 int RestoreBackupJob::copyBackupFiles() {
+    // Only what was checked is copied: a copy that comes without the check makes it first.
+    if (m_checkedFiles.size() != m_backupFiles.size() && checkBackupFiles() != 0) {
+        return -1;
+    }
     m_progressObserver = ProgressObserver::instance();
     m_progressObserver->setPhases(phasePerFile(m_backupFiles));
 
@@ -503,7 +624,7 @@ int RestoreBackupJob::copyBackupFiles() {
             m_progressObserver->phases()[index].primaryText = source.path();
             m_progressObserver->phases()[index].secondaryText = destination.path();
         }
-        if (copyBackupFile(source, destination, kCopyBufferSize) != 0) {
+        if (copyBackupFile(source, destination, kCopyBufferSize, m_checkedFiles[index]) != 0) {
             return -1;
         }
         releasePhaseTexts(*m_progressObserver, index);
@@ -512,10 +633,9 @@ int RestoreBackupJob::copyBackupFiles() {
 }
 
 int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
-                                     std::int32_t bufferSize) {
+                                     std::int32_t bufferSize, const FileIdentity& checked) {
     if (!source.openForRead()) {
-        reportBackupFolderFailure(L"The source file could not be open!",
-                                  exitCodeRestoreBackupSourceNotOpened);
+        reportSourceNotOpened(source.path());
         return -1;
     }
     // Over the device's own files (a backup restored in place), the device changes here: a copy cut off
@@ -534,7 +654,9 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
     }
-    switch (copyWithProgress(source, destination, bufferSize, statRestoreInProgress)) {
+    std::wstring problem;
+    switch (copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked,
+                                    m_abortLooks, problem)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:
@@ -542,8 +664,13 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
+    if (!problem.empty()) {
+        logLine(L"Backup file changed since it was checked (" + formatInt64(checked.size) + L" bytes): " +
+                source.path() + L" " + problem);
+    }
     StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
-                                        exitCodeRestoreBackupCopyFailed, {{fileKey, source.path()}});
+                                        exitCodeRestoreBackupCopyFailed,
+                                        {{fileKey, shownPath(source.path())}});
     return -1;
 }
 

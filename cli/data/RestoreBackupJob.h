@@ -7,14 +7,18 @@
 // fits, every path its description lists leads to a place on one of the two storages, every file it lists
 // is there to be copied, and no cancel has come. Once the device begins to change, the run's pending-action
 // file stays on it until every file of the backup is back, so that a restore cancelled, failed or killed part
-// way is reported at the next start.
+// way is reported at the next start. What is put back is what was checked: each file is copied at the size
+// its check found, from the file that check looked at; a file changed since (shortened, grown, replaced by
+// another) fails the restore.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
 #include "cli/device/DeviceSoftwareInfo.h"
@@ -49,8 +53,9 @@ public:
     int computeNeededSpace(std::int64_t& primaryNeed, std::int64_t& cardNeed);
     int checkAndFormatDevice();
     int copyBackupFiles();
+    // Copies the file the check saw as `checked`; -1 after the report of a failure or an abort.
     int copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
-                       std::int32_t bufferSize);
+                       std::int32_t bufferSize, const FileIdentity& checked);
 
 private:
     // Where a relative path of the description goes on the device; false when it leads to no place
@@ -59,13 +64,15 @@ private:
     bool isFullBackup() const { return m_backupInfo.personalBackup == L"false"; }
     std::wstring backupPath() const;
     void reportBackupFolderFailure(const std::wstring& text, int exitCode);
+    // The report of a backup file that cannot be opened, naming the backup folder and the file.
+    void reportSourceNotOpened(const std::wstring& source);
     int checkCompatibility();
     int checkSpace();
     int checkCopyPaths();
     // 0 when every file the description lists is in the backup folder as a regular file of its listed
     // size that this run can open for reading; else the failure's report naming the first that is not,
-    // and -1. Each file is opened and looked at once, never read: a backup of many thousand files is
-    // checked in moments.
+    // and -1. Each file is looked at, neither opened nor read (a backup of many thousand files is checked
+    // in moments), and what the look saw is kept for its copy (m_checkedFiles).
     int checkBackupFiles();
     // 0 unless a file of the backup belongs on a card the command names none of (reported, -1).
     int checkCardGiven();
@@ -83,7 +90,11 @@ private:
     std::wstring m_backupName;
     bool m_initialized = false;
     FileMap m_backupFiles;
+    // What the check saw of each file of m_backupFiles, in its order.
+    std::vector<FileIdentity> m_checkedFiles;
     ProgressObserver* m_progressObserver = nullptr;
+    // When the copies look for a cancel.
+    AbortLooks m_abortLooks;
     DeviceSoftwareInfo m_backupInfo;
     DeviceSoftwareInfo m_deviceIdentity;
     std::wstring m_primaryDriveName;

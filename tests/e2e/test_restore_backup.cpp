@@ -3,18 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/CancelledRunSupport.h"
 #include "tests/harness/BackendHarness.h"
+
+extern char** environ;
 
 namespace ZorivanLorix {
 namespace {
@@ -129,6 +139,82 @@ protected:
         const ProcessResult result = runIt();
         handOver(mine);
         return result;
+    }
+
+    // Runs the document with the back end halted (SIGSTOP) right after its removal number `afterRemovals`
+    // below `below` (tests/support/stopping_removals.cpp), does `whileHalted` there, and lets the back end
+    // go on to its end. `halted` tells whether the halt came.
+    ProcessResult runHalted(const std::string& commandXml, const std::string& below, int afterRemovals,
+                            const std::function<void()>& whileHalted, bool& halted) {
+        halted = false;
+        const std::string commands = tree.writeFile("commands.xml", commandXml);
+        std::map<std::string, std::string> changes = run.environment();
+        changes["LD_PRELOAD"] = LORIX_STOPPING_REMOVALS;
+        changes["LORIX_STOP_BELOW"] = fs::canonical(below).string();
+        changes["LORIX_STOP_AFTER_REMOVALS"] = std::to_string(afterRemovals);
+        changes["LORIX_STOP_SIGNAL"] = std::to_string(SIGSTOP);
+        // A sanitizer's run time wants to come first among the libraries; the module comes before it.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        changes["ASAN_OPTIONS"] = (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) +
+                                  "verify_asan_link_order=0";
+        std::vector<std::string> texts;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text(*entry);
+            if (changes.count(text.substr(0, text.find('='))) == 0)
+                texts.push_back(text);
+        }
+        for (const auto& [name, value] : changes) {
+            if (!value.empty())
+                texts.push_back(name + "=" + value);
+        }
+        std::vector<std::string> argumentTexts = {
+            lorixCliPath(),
+            encodeArgument(commands, run.userTempRoot(), run.backupRoot(),
+                           run.logPath().empty() ? std::nullopt : std::optional<std::string>(run.logPath()))};
+        std::vector<char*> arguments;
+        for (std::string& text : argumentTexts)
+            arguments.push_back(text.data());
+        arguments.push_back(nullptr);
+        std::vector<char*> environment;
+        for (std::string& text : texts)
+            environment.push_back(text.data());
+        environment.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
+                                             fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned =
+            ::posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ProcessResult result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << arguments[0];
+            return result;
+        }
+        // The halt waits for the test, however long; the run itself may take two minutes at most.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (;;) {
+            int status = 0;
+            const pid_t seen = ::waitpid(child, &status, WUNTRACED | WNOHANG);
+            if (seen == child && WIFSTOPPED(status)) {
+                halted = true;
+                whileHalted();
+                ::kill(child, SIGCONT);
+            } else if (seen == child) {
+                result.signaled = WIFSIGNALED(status);
+                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return result;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                result.timedOut = true;
+                return result;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
     }
 
     static constexpr uid_t kAnotherUser = 65534; // nobody
@@ -261,6 +347,50 @@ TEST_F(RestoreBackupCommandTest, ABackupThatCannotBePutBackWholeLeavesTheDeviceA
         EXPECT_EQ(contentsOf(card), cardBefore);
         EXPECT_TRUE(logged("Deleted indicator file!"));
         EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+    }
+}
+
+// A backup file that another program shortens, grows, or replaces by another file of its size (renamed
+// over it) after the restore checked it, while the device is being emptied: the restore fails naming the
+// file and never reports success, the device keeps nothing of that file, and the record stays on the
+// device for the next start to report.
+TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndTheRecordStays) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string folder = run.backupRoot() + "/Mine";
+    const std::string map = folder + "/storage_for_software/ZORIVAN/MAP/europe.map";
+    const std::string saved = readFile(map);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"shortened", [&] { fs::resize_file(map, 1000); }},
+        {"grown", [&] { std::ofstream(map, std::ios::binary | std::ios::app) << "more"; }},
+        {"replaced by another file of its size",
+         [&] {
+             writeFileAt(map + ".other", std::string(saved.size(), 'o'));
+             fs::rename(map + ".other", map);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOutChangedDevice();
+        writeFileAt(map, saved);
+        bool halted = false;
+        // The first removal below the internal memory is the write test's; the second one empties it.
+        const ProcessResult result =
+            runHalted(restoreDocument("Mine", true, true), internal, 2, c.change, halted);
+        EXPECT_TRUE(halted);
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 255);
+        const XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1094");
+        EXPECT_EQ(status.description(1), "An error occurred at the copy process!");
+        EXPECT_EQ(status.text("FILE"), map);
+        EXPECT_FALSE(fileExists(internal + "/ZORIVAN/MAP/europe.map"));
+        EXPECT_EQ(readFile(card + "/Music/song.mp3"), std::string(70000, 's'));
+        EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
     }
 }
 

@@ -2,9 +2,14 @@
 
 #include "test_backup_support.h"
 
+#include <functional>
+
 #include "cli/data/BackupJob.h"
+#include "cli/data/RestoreBackupJob.h"
+#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/SwapFolderAtCheck.h"
+#include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -168,6 +173,78 @@ TEST_F(BackupMakeTest, AFolderSwappedForALinkWhileTheBackupIsWrittenGetsNothingO
         EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
     }
     platform::clearConfinementRoots();
+}
+
+// A device file that changes while the backup runs, after the files were listed or after its own copy
+// opened it, growing or shrinking, is listed at the size of its copy (the backup's size too), and the
+// backup the program called good restores.
+TEST_F(BackupMakeTest, AFileChangedWhileTheBackupRunsIsListedAsCopiedAndRestores) {
+    const fs::path map = internal / "ZORIVAN" / "MAP" / "europe.map";
+    const std::string stored = "storage_for_software\\ZORIVAN\\MAP\\europe.map";
+    const fs::path copy = backupRoot / "Mine" / "storage_for_software" / "ZORIVAN" / "MAP" / "europe.map";
+    enum class Moment { Listed, Opened };
+    struct Case {
+        const char* what;
+        Moment moment;
+        std::function<void()> change;
+    };
+    const auto grow = [&] {
+        std::ofstream(map, std::ios::binary | std::ios::app) << std::string(1500000, 'g');
+    };
+    const auto shrink = [&] { fs::resize_file(map, 1000); };
+    const Case cases[] = {
+        {"grows after the listing", Moment::Listed, grow},
+        {"shrinks after the listing", Moment::Listed, shrink},
+        {"grows while it is copied", Moment::Opened, grow},
+        {"shrinks while it is copied", Moment::Opened, shrink},
+    };
+    // Listed: the new backup's folder, made once the files are listed. Opened: the map's copy, made once
+    // the map is open for its copy.
+    platform::confinePathsBelow(backupRoot.string());
+    const std::string root = fs::canonical(backupRoot).string() + "/";
+    const std::string copyEnd = "/storage_for_software/ZORIVAN/MAP/europe.map";
+    writeSimulation(harness::nodeXml(harness::deviceTree("SN0001", "E", "F")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillDevice();
+        bool changed = false;
+        platform::setEntryCheckedHook([&](platform::EntryChange, const std::string& native) {
+            const bool atCopy = native.size() > copyEnd.size() &&
+                                native.compare(native.size() - copyEnd.size(), copyEnd.size(), copyEnd) == 0;
+            if (!changed && native.compare(0, root.size(), root) == 0 &&
+                (c.moment == Moment::Listed || atCopy)) {
+                changed = true;
+                c.change();
+            }
+        });
+        const int made = makeBackup("Mine");
+        platform::setEntryCheckedHook(nullptr);
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(made, 0);
+        EXPECT_EQ(readText(copy), readText(map));
+
+        tinyxml2::XMLDocument description;
+        ASSERT_EQ(description.LoadFile((backupRoot / "Mine" / "Mine.xml").c_str()), tinyxml2::XML_SUCCESS);
+        tinyxml2::XMLElement* contents = description.RootElement();
+        std::uintmax_t sum = 0;
+        for (auto* f = contents->FirstChildElement("BackupFiles")->FirstChildElement("File"); f;
+             f = f->NextSiblingElement("File")) {
+            sum += std::stoull(f->Attribute("size"));
+            if (std::string(f->Attribute("path")) == stored) {
+                EXPECT_EQ(std::stoull(f->Attribute("size")), fs::file_size(copy));
+            }
+        }
+        EXPECT_EQ(std::to_string(sum),
+                  contents->FirstChildElement("backup")->FirstChildElement("size")->GetText());
+
+        RestoreBackupJob restore;
+        ASSERT_EQ(restore.init(L"E:", L"Mine", L"F:", true, true, false), 0);
+        EXPECT_EQ(restore.restoreBackup(), 0);
+        EXPECT_EQ(lastStatus()["exitCode"], "1010");
+        EXPECT_EQ(readText(map), readText(copy));
+    }
+    platform::clearConfinementRoots();
+    finishDeviceChange();
 }
 
 TEST_F(BackupMakeTest, WithoutCardOnlyThePrimaryStorageIsCopied) {

@@ -518,6 +518,68 @@ TEST_F(RestoreBackupTest, BackupFilesThatCannotBeCopiedAreRefusedBeforeTheDevice
     }
 }
 
+// A backup file that another program changes after the backup passed its check and before its copy
+// (shortened, grown, or replaced by another file of its size renamed over it) is not put back as it is
+// found: the restore fails naming the file, the device keeps nothing of it, and the run's change of the
+// device stays unfinished, so that its record is kept for the next start. The change comes at the first
+// change of the device, when every file has passed its check; the file is copied after two others (the
+// look-ahead of the copy has not opened it then).
+TEST_F(RestoreBackupTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndKeepsTheRecord) {
+    const std::string listed(3000000, 'z');
+    const fs::path badFile = backupRoot / "B" / "storage_for_software" / "NEW" / "z.dat";
+    const std::string other = badFile.string() + ".other";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"shortened", [&] { fs::resize_file(badFile, 1000); }},
+        {"grown", [&] { std::ofstream(badFile, std::ios::binary | std::ios::app) << "more"; }},
+        {"replaced by another file of its size",
+         [&] {
+             writeText(other, std::string(listed.size(), 'o'));
+             fs::rename(other, badFile);
+         }},
+    };
+    const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    const std::string device = fs::canonical(internal).string() + "/";
+    for (const char* personal : {"false", "true"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (std::string(personal) == "true" ? ", personal" : ", full"));
+            fs::remove_all(backupRoot / "B");
+            fs::remove_all(internal / "NEW");
+            storeBackup("B", personal,
+                        {{"storage_for_software\\NEW\\a.txt", "new a"},
+                         {"storage_for_software\\NEW\\b.txt", "new b"},
+                         {"storage_for_software\\NEW\\z.dat", listed}});
+            finishDeviceChange();
+            RestoreBackupJob job;
+            ASSERT_EQ(job.init(L"E:", L"B", L"F:", true, true, false), 0);
+            job.setPendingActionContent(pending);
+            bool changed = false;
+            platform::setEntryCheckedHook([&](platform::EntryChange, const std::string& native) {
+                if (!changed && native.compare(0, device.size(), device) == 0) {
+                    changed = true;
+                    c.change();
+                }
+            });
+            const int result = job.restoreBackup();
+            platform::setEntryCheckedHook(nullptr);
+            EXPECT_TRUE(changed);
+            EXPECT_NE(result, 0);
+            auto status = lastStatus();
+            EXPECT_EQ(status["stat"], "7");
+            EXPECT_EQ(status["exitCode"], "1094");
+            EXPECT_EQ(status["description1"], "An error occurred at the copy process!");
+            EXPECT_EQ(status["FILE"], badFile.string());
+            EXPECT_TRUE(deviceChangeUnfinished());
+            EXPECT_FALSE(fs::exists(internal / "NEW" / "z.dat"));
+            EXPECT_EQ(readText(internal / "NEW" / "b.txt"), "new b");
+        }
+    }
+    finishDeviceChange();
+}
+
 // A backup restored in place writes into the device's folders one file after the other: a link there
 // that leads off the device is never written through (the files before it in the same folder are
 // restored), and one that stays on the device is written through as before.
