@@ -38,14 +38,20 @@ XML
 }
 # command_document FOLDER NAME: the command document of FOLDER for MAKE_BACKUP or RESTORE_BACKUP.
 command_document() {
-    local format=""
-    [ "$2" = RESTORE_BACKUP ] && format=' DisableFormat="true"'
+    local format="" record=""
+    # A restore carries the pending-action record the GUI sends with it, which stays on the device while the
+    # restore runs and which no file of the backup may reach.
+    if [ "$2" = RESTORE_BACKUP ]; then
+        format=' DisableFormat="true"'
+        record="<IndicatorFileContent>$(printf '%s' '<?xml version="1.0"?><pendingAction>restore</pendingAction>' | base64 -w0)</IndicatorFileContent>"
+    fi
     cat > "$1/commands.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <CommandSequence>
     <Command CommandName="$2">
         <BackupName>Bench</BackupName>
         <StorageCardDriveLetter$format>RTo=</StorageCardDriveLetter>
+        $record
     </Command>
 </CommandSequence>
 XML

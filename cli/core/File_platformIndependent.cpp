@@ -306,6 +306,16 @@ int File_platformIndependent::folderDescriptor(std::string& name) const {
     return folder;
 }
 
+bool File_platformIndependent::names(const FileIdentity& identity) const {
+    std::string name;
+    const int folder = folderDescriptor(name);
+    struct stat info {};
+    const bool found = folder >= 0 ? ::fstatat(folder, name.c_str(), &info, 0) == 0
+                                   : ::stat(resolvedPath(false).c_str(), &info) == 0;
+    return found && static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(info.st_ino) == identity.inode;
+}
+
 bool File_platformIndependent::create() {
     std::string name;
     const int folder = folderDescriptor(name);

@@ -90,6 +90,10 @@ public:
     bool lookForRead(FileIdentity& identity);
     // The file openForRead() opened, from its descriptor as it is now; false when none is open.
     bool openedIdentity(FileIdentity& identity) const;
+    // Whether the file's name, a last link followed as create() follows one, names the file `identity`
+    // (its device and inode): looked at below its folder (openBelow) where that opens, else by the path.
+    // False when nothing stands there.
+    bool names(const FileIdentity& identity) const;
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the

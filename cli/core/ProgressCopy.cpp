@@ -14,12 +14,12 @@ namespace ZorivanLorix {
 namespace {
 
 // Moves the source's bytes chunk by chunk, each counted as progress and followed by a look for an abort
-// request (when `looks` says so; without it, after every chunk), to the source's end or, for a `limit` of
+// request, to the source's end or, for a `limit` of
 // 0 or more, until that many bytes have moved (the end is then not asked for). `copied` gets the bytes
 // moved. Copied, Aborted or Failed; nothing is closed.
 ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformIndependent& destination,
                               std::int32_t chunkSize, int progressStatus, std::int64_t limit,
-                              AbortLooks* looks, std::int64_t& copied) {
+                              std::int64_t& copied) {
     // Used only where the kernel cannot move the bytes itself.
     std::vector<char> buffer;
     StatusXml& status = StatusXml::instance();
@@ -39,8 +39,7 @@ ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformInd
             return result == 1 ? ProgressCopyResult::Copied : ProgressCopyResult::Failed;
         copied += count;
         observer->addProgress(count, progressStatus);
-        if (!looks || looks->due())
-            status.checkAbortRequest();
+        status.checkAbortRequest();
     }
     return ProgressCopyResult::Aborted;
 }
@@ -62,21 +61,11 @@ ProgressCopyResult finish(File_platformIndependent& source, File_platformIndepen
 
 } // namespace
 
-bool AbortLooks::due() {
-    constexpr std::uint32_t kLookMilliseconds = 25;
-    const std::uint32_t now = platform::tickCount();
-    if (m_looked && now - m_lastLook < kLookMilliseconds)
-        return false;
-    m_looked = true;
-    m_lastLook = now;
-    return true;
-}
-
 ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
                                     std::int32_t chunkSize, int progressStatus, std::int64_t* copied) {
     std::int64_t moved = 0;
     const ProgressCopyResult result = finish(
-        source, destination, moveChunks(source, destination, chunkSize, progressStatus, -1, nullptr, moved));
+        source, destination, moveChunks(source, destination, chunkSize, progressStatus, -1, moved));
     if (copied)
         *copied = moved;
     return result;
@@ -84,12 +73,12 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
 
 ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
                                            File_platformIndependent& destination, std::int32_t chunkSize,
-                                           int progressStatus, const FileIdentity& checked, AbortLooks& looks,
+                                           int progressStatus, const FileIdentity& checked,
                                            std::wstring& problem) {
     problem.clear();
     std::int64_t moved = 0;
     ProgressCopyResult result =
-        moveChunks(source, destination, chunkSize, progressStatus, checked.size, &looks, moved);
+        moveChunks(source, destination, chunkSize, progressStatus, checked.size, moved);
     if (result == ProgressCopyResult::Copied) {
         // One look at the descriptor once the bytes are across: the file read was the one checked, and it
         // still holds what was checked, no more.

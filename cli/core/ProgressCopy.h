@@ -11,20 +11,6 @@ namespace ZorivanLorix {
 
 enum class ProgressCopyResult { Copied, Aborted, Failed };
 
-// When the copies of one job look for the GUI's abort request: after the job's first chunk, then after a
-// chunk once 25 ms have passed since the last look. A job that copies thousands of small files, one chunk
-// each, would otherwise look thousands of times a second, each look a walk of the request file's path;
-// a Cancel is still seen before a person could tell.
-class AbortLooks {
-public:
-    // Whether the chunk just copied is followed by a look.
-    bool due();
-
-private:
-    bool m_looked = false;
-    std::uint32_t m_lastLook = 0;
-};
-
 // Copies the opened `source` into the created `destination` in chunks of `chunkSize` bytes, to the
 // source's end; after each chunk its bytes count as progress under `progressStatus` and the abort request
 // is checked. Both files are closed at the end; `copied` (when given) gets the bytes the destination
@@ -35,12 +21,12 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
                                     std::int64_t* copied = nullptr);
 
 // The same for a source that a first look saw as `checked`: exactly its bytes are copied, from that very
-// file, and the abort request is looked for when `looks` says. A source that is another file than the one
+// file. A source that is another file than the one
 // checked (its device and inode, looked at on the opened descriptor), that ends short of the checked size
 // or holds more than it, is a failure, and `problem` says which (for the log).
 ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
                                            File_platformIndependent& destination, std::int32_t chunkSize,
-                                           int progressStatus, const FileIdentity& checked, AbortLooks& looks,
+                                           int progressStatus, const FileIdentity& checked,
                                            std::wstring& problem);
 
 } // namespace ZorivanLorix

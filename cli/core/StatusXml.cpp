@@ -2,8 +2,10 @@
 #include "cli/core/Constants.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
@@ -73,6 +75,8 @@ StatusXml::StatusXml() {
 StatusXml::~StatusXml() {
     m_descriptions.clear();
     m_values.clear();
+    if (m_abortFolderSeen >= 0)
+        ::close(m_abortFolderSeen);
 }
 
 void StatusXml::init() {
@@ -232,6 +236,35 @@ bool StatusXml::endSignalled() {
     return true;
 }
 
+bool StatusXml::abortFileStands() {
+    // A copy looks after every chunk of every file: the request file's place is worked out again when the
+    // temp folder or the run's name changed or a moment has passed (as the platform layer keeps its own
+    // looks), and in between the look is one system call, in the folder held open.
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    const std::uint32_t now = platform::tickCount();
+    const std::string temp = platform::tempFolder();
+    if (temp != m_abortTempSeen || m_name != m_abortNameSeen || m_abortNativeSeen.empty() ||
+        now - m_abortPathSeenAt >= kReuseMilliseconds) {
+        m_abortTempSeen = temp;
+        m_abortNameSeen = m_name;
+        m_abortPathSeenAt = now;
+        m_abortNativeSeen = nativePath(abortFilePath());
+        if (m_abortFolderSeen >= 0)
+            ::close(m_abortFolderSeen);
+        m_abortFolderSeen = -1;
+        const std::size_t slash = m_abortNativeSeen.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            m_abortFolderSeen = ::open(m_abortNativeSeen.substr(0, slash).c_str(),
+                                       O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_abortLeafSeen = m_abortNativeSeen.substr(slash + 1);
+        }
+    }
+    struct stat info {};
+    if (m_abortFolderSeen >= 0)
+        return ::fstatat(m_abortFolderSeen, m_abortLeafSeen.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return !m_abortNativeSeen.empty() && ::lstat(m_abortNativeSeen.c_str(), &info) == 0;
+}
+
 void StatusXml::checkAbortRequest() {
     // The long loops look here between their steps: a kept report that has come due is written.
     if (!m_keptReport.empty() && fileReportNow() - m_fileWrittenAt >= kFileReportMilliseconds)
@@ -240,22 +273,11 @@ void StatusXml::checkAbortRequest() {
         m_abortRequested = true;
         return;
     }
-    const std::wstring path = abortFilePath();
-    // A copy looks after every chunk of every file: the request file's native place is worked out again
-    // when its path changed or a moment has passed, as the platform layer keeps its own looks.
-    constexpr std::uint32_t kReuseMilliseconds = 1000;
-    const std::uint32_t now = platform::tickCount();
-    if (path != m_abortPathSeen || m_abortNativeSeen.empty() ||
-        now - m_abortPathSeenAt >= kReuseMilliseconds) {
-        m_abortNativeSeen = nativePath(path);
-        m_abortPathSeen = path;
-        m_abortPathSeenAt = now;
-    }
-    const std::string native = m_abortNativeSeen;
     // Nearly every check finds no request: one look for the file comes before the trust checks.
-    struct stat info {};
-    if (native.empty() || ::lstat(native.c_str(), &info) != 0)
+    if (!abortFileStands())
         return;
+    const std::wstring path = abortFilePath();
+    const std::string native = m_abortNativeSeen;
     // A work folder or request file planted by someone else is not the GUI's request.
     if (!isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
         return;

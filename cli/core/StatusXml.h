@@ -112,15 +112,22 @@ public:
 private:
     void clear();
     bool storeInFile(const std::string& text);
+    // Whether something stands under the abort request file's name: one look, in its folder.
+    bool abortFileStands();
     std::wstring m_name;
     int m_status = statInvalid;
     int m_lastLoggedStatus = statInvalid;
     std::vector<std::pair<std::wstring, std::wstring>> m_descriptions; // text, attribute
     std::map<std::wstring, std::wstring> m_values;
     bool m_abortRequested = false;
-    // Where the abort request file was last found to lie: copies look for it after every chunk.
-    std::wstring m_abortPathSeen;
+    // Where the abort request file was last found to lie, for the temp folder and the name it was worked
+    // out for: copies look for it after every chunk, in its folder (held open, -1 when it could not be)
+    // under its last name.
+    std::string m_abortTempSeen;
+    std::wstring m_abortNameSeen;
     std::string m_abortNativeSeen;
+    std::string m_abortLeafSeen;
+    int m_abortFolderSeen = -1;
     std::uint32_t m_abortPathSeenAt = 0;
     std::uint32_t m_serialNumber = 0;
     std::int64_t m_startTime = 0;

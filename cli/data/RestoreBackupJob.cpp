@@ -605,7 +605,10 @@ int RestoreBackupJob::copyBackupFiles() {
                                       exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
-        if (record.reachedBy(destinationPath, true)) {
+        // The destination's folders are made as the file is created.
+        File_platformIndependent destination(destinationPath, true);
+        destination.openBelow(&destinationFolder);
+        if (record.reachedByCreating(destination)) {
             logLine(L"Left out of the restore, the run's own file: " + entry->first);
             continue;
         }
@@ -617,9 +620,6 @@ int RestoreBackupJob::copyBackupFiles() {
         }
         File_platformIndependent source(joinPath(folder, entry->first), false);
         source.openBelow(&sourceFolder);
-        // The destination's folders are made as the file is created.
-        File_platformIndependent destination(destinationPath, true);
-        destination.openBelow(&destinationFolder);
         if (index < static_cast<int>(m_progressObserver->phases().size())) {
             m_progressObserver->phases()[index].primaryText = source.path();
             m_progressObserver->phases()[index].secondaryText = destination.path();
@@ -656,7 +656,7 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     }
     std::wstring problem;
     switch (copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked,
-                                    m_abortLooks, problem)) {
+                                    problem)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:

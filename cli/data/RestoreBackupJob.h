@@ -93,8 +93,6 @@ private:
     // What the check saw of each file of m_backupFiles, in its order.
     std::vector<FileIdentity> m_checkedFiles;
     ProgressObserver* m_progressObserver = nullptr;
-    // When the copies look for a cancel.
-    AbortLooks m_abortLooks;
     DeviceSoftwareInfo m_backupInfo;
     DeviceSoftwareInfo m_deviceIdentity;
     std::wstring m_primaryDriveName;

@@ -153,6 +153,10 @@ bool PendingActionIdentity::reachedBy(const std::wstring& path, bool throughLink
            look.device == m_device && look.inode == m_inode;
 }
 
+bool PendingActionIdentity::reachedByCreating(const File_platformIndependent& file) const {
+    return m_standing && file.names(FileIdentity{m_device, m_inode});
+}
+
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* why) {
     const std::wstring path = pendingActionFilePath(primaryRoot);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
 
 namespace ZorivanLorix {
 
@@ -39,6 +40,9 @@ public:
     // file: the name itself, as a removal or a replacement takes it; with `throughLink`, also through a
     // last link, as a write into the name's file follows it. False while no pending-action file stands.
     bool reachedBy(const std::wstring& path, bool throughLink = false) const;
+    // The same for a file about to be created (File_platformIndependent::create, which follows a last
+    // link), looked at as cheaply as its folder allows: a copy of many files asks once for each.
+    bool reachedByCreating(const File_platformIndependent& file) const;
 
 private:
     bool m_standing = false;
