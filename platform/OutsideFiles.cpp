@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,23 @@ OutsideFile failedOpen(int error) {
     return refused(OpenRefusal::Failed, error);
 }
 
+// The file kept from every write (keepFromWriting): known while `kept` is set.
+struct KeptFile {
+    bool kept = false;
+    struct stat look {};
+    bool is(const struct stat& info) const {
+        return kept && info.st_dev == look.st_dev && info.st_ino == look.st_ino && info.st_size == look.st_size &&
+               info.st_mtim.tv_sec == look.st_mtim.tv_sec && info.st_mtim.tv_nsec == look.st_mtim.tv_nsec;
+    }
+};
+std::mutex g_keptMutex;
+KeptFile g_kept;
+
+bool isKept(const struct stat& info) {
+    std::lock_guard<std::mutex> hold(g_keptMutex);
+    return g_kept.is(info);
+}
+
 // The checks every opened file passes before it is used; the descriptor is closed when it fails them.
 OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string& root) {
     if (fd < 0)
@@ -78,6 +96,8 @@ OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string&
         refusal = OpenRefusal::OutsideRoot;
     else if (sizeCap >= 0 && static_cast<std::int64_t>(info.st_size) > sizeCap)
         refusal = OpenRefusal::TooLarge;
+    else if ((use == OpenUse::Write || use == OpenUse::Update) && isKept(info))
+        refusal = OpenRefusal::Kept;
     else if (use == OpenUse::Write && info.st_size > 0 && ::ftruncate(fd, 0) != 0)
         refusal = OpenRefusal::Failed;
     if (refusal != OpenRefusal::None) {
@@ -260,6 +280,21 @@ OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigne
         fd = ::shm_open(objectName.c_str(), flagsFor(use) | O_NONBLOCK, static_cast<mode_t>(mode));
     } while (fd < 0 && errno == EINTR);
     return judged(fd, use, -1, std::string());
+}
+
+void keepFromWriting(const std::string& path) {
+    std::string native;
+    struct stat info {};
+    const bool found = toNativeEntryPath(path, native) && ::lstat(native.c_str(), &info) == 0 &&
+                       S_ISREG(info.st_mode);
+    std::lock_guard<std::mutex> hold(g_keptMutex);
+    g_kept.kept = found;
+    g_kept.look = info;
+}
+
+void stopKeepingFromWriting() {
+    std::lock_guard<std::mutex> hold(g_keptMutex);
+    g_kept.kept = false;
 }
 
 OutsideFile openFileInPlace(const std::string& path, EntryLook& look) {

@@ -161,8 +161,17 @@ enum class OpenRefusal {
     NotAFile,    // a FIFO, a device, a socket, a folder
     TooLarge,    // larger than the cap of its kind
     OutsideRoot, // the descriptor leads out of the path's root
+    Kept,        // for writing: the file kept from every write (keepFromWriting)
     Failed,      // any other failure of the open (errno in `error`)
 };
+
+// The one file of the process's that no open for writing (Write or Update) may empty or change, however it
+// is reached (a name of its own, a link to it, another name of the file): its device and inode, with its
+// size and the time of its last change, so that a file made later under the same inode is no match. An
+// open that finds it is refused with Kept before anything is written. keepFromWriting replaces the file
+// kept before; a file whose look fails, or stopKeepingFromWriting, keeps none.
+void keepFromWriting(const std::string& path);
+void stopKeepingFromWriting();
 
 // The descriptor is the caller's to close.
 struct OutsideFile {

@@ -306,17 +306,8 @@ int File_platformIndependent::folderDescriptor(std::string& name) const {
     return folder;
 }
 
-bool File_platformIndependent::names(const FileIdentity& identity) const {
-    std::string name;
-    const int folder = folderDescriptor(name);
-    struct stat info {};
-    const bool found = folder >= 0 ? ::fstatat(folder, name.c_str(), &info, 0) == 0
-                                   : ::stat(resolvedPath(false).c_str(), &info) == 0;
-    return found && static_cast<std::uint64_t>(info.st_dev) == identity.device &&
-           static_cast<std::uint64_t>(info.st_ino) == identity.inode;
-}
-
 bool File_platformIndependent::create() {
+    m_createFoundKept = false;
     std::string name;
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
@@ -326,6 +317,10 @@ bool File_platformIndependent::create() {
         if (file.ok()) {
             takeDescriptor(file.fd, "w+b");
             return true;
+        }
+        if (file.refusal == platform::OpenRefusal::Kept) {
+            m_createFoundKept = true;
+            return false;
         }
     }
     return createByPath();
@@ -368,6 +363,7 @@ bool File_platformIndependent::createByPath() {
         }
         file = platform::openOutsideFile(disk, platform::OpenUse::Write);
     }
+    m_createFoundKept = file.refusal == platform::OpenRefusal::Kept;
     if (!file.ok())
         return false;
     takeDescriptor(file.fd, "w+b");

@@ -71,6 +71,9 @@ public:
     bool exists();
     std::int64_t size();
     bool create(); // makes missing parents; opens read/write, created or emptied
+    // Whether the last create() was refused because the file under the name is the one kept from every
+    // write (platform::keepFromWriting): nothing of it was changed.
+    bool createFoundKeptFile() const { return m_createFoundKept; }
     // The work file of a copy in progress beside `target` (createWorkFile), open for reading and writing;
     // null when none can be made.
     static std::unique_ptr<File_platformIndependent> createWorkFileBeside(const std::wstring& target);
@@ -90,10 +93,6 @@ public:
     bool lookForRead(FileIdentity& identity);
     // The file openForRead() opened, from its descriptor as it is now; false when none is open.
     bool openedIdentity(FileIdentity& identity) const;
-    // Whether the file's name, a last link followed as create() follows one, names the file `identity`
-    // (its device and inode): looked at below its folder (openBelow) where that opens, else by the path.
-    // False when nothing stands there.
-    bool names(const FileIdentity& identity) const;
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
@@ -137,6 +136,7 @@ private:
     const char* m_streamMode = "rb";
     std::int32_t m_errorCode = 0;
     std::int64_t m_openedSize = 0;
+    bool m_createFoundKept = false;
     FolderHandle* m_folder = nullptr;
     // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
     enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;

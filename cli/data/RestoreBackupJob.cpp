@@ -21,6 +21,7 @@
 #include "cli/core/XmlScan.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -593,9 +594,9 @@ int RestoreBackupJob::copyBackupFiles() {
     FolderHandle aheadFolder(FolderHandle::Use::Read);
     FolderHandle sourceFolder(FolderHandle::Use::Read);
     FolderHandle destinationFolder(FolderHandle::Use::Write);
-    // The record as it stands now, the storages emptied: a name that reaches it under another spelling
-    // (a FAT volume's short name) or a link the copy would write through is left out as its own name is.
-    const PendingActionIdentity record(m_storage.primaryPath);
+    // The record as it stands now, the storages emptied, is kept from the copies' writes: a name that
+    // reaches it is left out as its own name is.
+    platform::keepFromWriting(toDiskName(pendingActionFilePath(m_storage.primaryPath)));
     int index = 0;
     for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end(); ++entry, ++index) {
         m_progressObserver->setPosition(index);
@@ -608,10 +609,6 @@ int RestoreBackupJob::copyBackupFiles() {
         // The destination's folders are made as the file is created.
         File_platformIndependent destination(destinationPath, true);
         destination.openBelow(&destinationFolder);
-        if (record.reachedByCreating(destination)) {
-            logLine(L"Left out of the restore, the run's own file: " + entry->first);
-            continue;
-        }
         // The disk reads the next file while this one is copied.
         if (std::next(entry) != m_backupFiles.end()) {
             File_platformIndependent ahead(joinPath(folder, std::next(entry)->first), false);
@@ -643,6 +640,13 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     beginDeviceChange();
     if (!destination.create()) {
         source.close();
+        // A name that reaches the run's record (another spelling of its name, such as a FAT volume's short
+        // name, a link to it, another name of the file) is left out as its own name is: the record stays
+        // the run's.
+        if (destination.createFoundKeptFile()) {
+            logLine(L"Left out of the restore, the run's own file: " + destination.path());
+            return 0;
+        }
         const std::wstring& path = destination.path();
         const std::wstring primary = backslashed(m_storage.primaryPath);
         const bool onPrimary = path.size() > primary.size() &&

@@ -53,7 +53,8 @@ public:
     int computeNeededSpace(std::int64_t& primaryNeed, std::int64_t& cardNeed);
     int checkAndFormatDevice();
     int copyBackupFiles();
-    // Copies the file the check saw as `checked`; -1 after the report of a failure or an abort.
+    // Copies the file the check saw as `checked` (one whose destination reaches the run's record is left
+    // out); -1 after the report of a failure or an abort.
     int copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
                        std::int32_t bufferSize, const FileIdentity& checked);
 

@@ -153,10 +153,6 @@ bool PendingActionIdentity::reachedBy(const std::wstring& path, bool throughLink
            look.device == m_device && look.inode == m_inode;
 }
 
-bool PendingActionIdentity::reachedByCreating(const File_platformIndependent& file) const {
-    return m_standing && file.names(FileIdentity{m_device, m_inode});
-}
-
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* why) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
@@ -197,6 +193,8 @@ PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const
             return PendingActionWrite::Blocked;
         return failed(systemErrorText(error));
     }
+    // From here no write of the run's may change it, by whatever name it is reached.
+    platform::keepFromWriting(toDiskName(path));
     return PendingActionWrite::Written;
 }
 
@@ -225,8 +223,11 @@ bool pendingActionPutBackFailed() {
 bool removePendingActionFile(const std::wstring& primaryRoot) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
     platform::EntryKind kind = platform::EntryKind::None;
-    return standingAt(path, kind) && kind == platform::EntryKind::File &&
-           platform::removeEntry(toDiskName(path));
+    const bool removed = standingAt(path, kind) && kind == platform::EntryKind::File &&
+                         platform::removeEntry(toDiskName(path));
+    if (removed)
+        platform::stopKeepingFromWriting();
+    return removed;
 }
 
 void beginDeviceChange() {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "cli/core/Constants.h"
-#include "cli/core/File_platformIndependent.h"
 
 namespace ZorivanLorix {
 
@@ -40,9 +39,6 @@ public:
     // file: the name itself, as a removal or a replacement takes it; with `throughLink`, also through a
     // last link, as a write into the name's file follows it. False while no pending-action file stands.
     bool reachedBy(const std::wstring& path, bool throughLink = false) const;
-    // The same for a file about to be created (File_platformIndependent::create, which follows a last
-    // link), looked at as cheaply as its folder allows: a copy of many files asks once for each.
-    bool reachedByCreating(const File_platformIndependent& file) const;
 
 private:
     bool m_standing = false;
@@ -66,7 +62,8 @@ enum class PendingActionWrite {
 // when the process is killed. A regular file at the name (a hard link of another file too) is replaced,
 // never written into. Work files an earlier run cut off left there go first (files only; nothing is
 // followed). `why` (when given) says why a write was not done: what stands at the name for a Blocked one
-// ("a folder"), the system's reason for a Failed one.
+// ("a folder"), the system's reason for a Failed one. Once written, no write of this process empties or
+// changes the file, by whatever name it is reached (platform::keepFromWriting), until it is removed.
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* why = nullptr);
 

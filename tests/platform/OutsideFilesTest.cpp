@@ -104,6 +104,51 @@ TEST_F(OutsideFilesTest, AWriteEmptiesOnlyWhatItKeeps) {
     EXPECT_EQ(openOutsideFile(path("root/file.txt"), OpenUse::CreateNew).refusal, OpenRefusal::Failed);
 }
 
+// The file kept from every write is not emptied or changed by any way a write reaches it (its own name, a
+// link to it, another name of it, below a folder descriptor); it is read as any file is, and a file that
+// took its name by a rename, or one kept no more, is written as any other.
+TEST_F(OutsideFilesTest, TheKeptFileIsNeverWrittenHoweverItIsReached) {
+    writeFile("root/record.xml", "the run's record");
+    std::filesystem::create_symlink(path("root/record.xml"), path("root/folder/to-record"));
+    ASSERT_EQ(::link(path("root/record.xml").c_str(), path("root/folder/second-name").c_str()), 0);
+    keepFromWriting(path("root/record.xml"));
+    const int folder = openOutsideFolder(path("root/folder"), false);
+    ASSERT_GE(folder, 0);
+    struct Way {
+        const char* what;
+        OutsideFile file;
+    };
+    const Way ways[] = {
+        {"its name", openOutsideFile(path("root/record.xml"), OpenUse::Write)},
+        {"its name, in place", openOutsideFile(path("root/record.xml"), OpenUse::Update)},
+        {"a link to it", openOutsideFile(path("root/folder/to-record"), OpenUse::Write)},
+        {"another name of it", openOutsideFile(path("root/folder/second-name"), OpenUse::Write)},
+        {"another name, below its folder", openOutsideFileAt(folder, "second-name", OpenUse::Write)},
+    };
+    ::close(folder);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(way.file.refusal, OpenRefusal::Kept);
+        EXPECT_FALSE(way.file.ok());
+    }
+    EXPECT_EQ(readText(path("root/record.xml")), "the run's record");
+    const OutsideFile read = openOutsideFile(path("root/record.xml"), OpenUse::Read);
+    ASSERT_TRUE(read.ok());
+    ::close(read.fd);
+
+    writeFile("root/next.xml", "the next record");
+    std::filesystem::rename(path("root/next.xml"), path("root/record.xml"));
+    const OutsideFile renamedOver = openOutsideFile(path("root/record.xml"), OpenUse::Write);
+    EXPECT_TRUE(renamedOver.ok());
+    if (renamedOver.ok())
+        ::close(renamedOver.fd);
+    stopKeepingFromWriting();
+    const OutsideFile released = openOutsideFile(path("root/folder/second-name"), OpenUse::Write);
+    EXPECT_TRUE(released.ok());
+    if (released.ok())
+        ::close(released.fd);
+}
+
 // Outside every root (a file the user named on the PC, a download folder) a link is read through, but
 // nothing is written through one: the file it leads to stays as it was.
 TEST_F(OutsideFilesTest, OutsideEveryRootALinkIsReadButNeverWrittenThrough) {
