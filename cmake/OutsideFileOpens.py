@@ -53,6 +53,16 @@ ALLOWED = [
      "a folder on the way to an entry below a root: O_DIRECTORY refuses anything else before it opens"),
     ("platform/Entries.cpp", "O_RDONLY | O_DIRECTORY",
      "a folder to empty before its removal: O_DIRECTORY refuses anything else before it opens"),
+    ("platform/Entries.cpp", "O_PATH | O_DIRECTORY | O_CLOEXEC",
+     "the folder that holds an entry, to tell a mount's root: O_PATH reads nothing, O_DIRECTORY refuses "
+     "anything but a folder"),
+    ("platform/Entries.cpp", "O_PATH | O_CLOEXEC | (throughLink",
+     "an entry held only to tell whether it is a mount's root: O_PATH neither reads nor waits on a FIFO"),
+    ("platform/Entries.cpp", "std::fopen(file, \"re\")",
+     "/proc/self/fdinfo, the system's own account of a descriptor the program holds"),
+    ("cli/core/StatusXml.cpp", "::open(m_abortNativeSeen",
+     "the abort request's folder, held to look for the request: opened O_PATH | O_DIRECTORY, it is "
+     "never read and is a folder or nothing"),
     ("platform/Format.cpp", "O_RDONLY | O_DIRECTORY",
      "a simulated drive's root folder to empty as its format does: O_DIRECTORY refuses anything else"),
     ("platform/Mounts.cpp", "::open(kKernelTable",

@@ -86,17 +86,10 @@ protected:
 
     // The back end run as another user than the test's, who owns the test's folder (ownTree).
     static constexpr uid_t kRunner = 4242;
-    static constexpr const char* kSetpriv = "/usr/bin/setpriv";
-    bool ownTree(uid_t user) const {
-        for (const auto& item : fs::recursive_directory_iterator(tree.root()))
-            if (::lchown(item.path().c_str(), user, user) != 0)
-                return false;
-        return ::lchown(tree.root().c_str(), user, user) == 0;
-    }
+    bool ownTree(uid_t user) const { return handTreeTo(tree.root(), user); }
     static ChildFaults asUser(uid_t user) {
         ChildFaults faults;
-        faults.launcher = {kSetpriv, "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
-                           "--clear-groups"};
+        faults.launcher = userLauncher(user);
         return faults;
     }
 
@@ -269,7 +262,7 @@ TEST_F(InstallSizesRunTest, WhatCannotBeClearedAtABesideNameRefusesTheInstallati
     tree.writeFile("device/ZORIVAN/POI/f.bin.lorix-new/left.bin", std::string(12500000, 'l'));
     ASSERT_EQ(::chown((beside + "/left.bin").c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chown(beside.c_str(), kOther, kOther), 0);
-    if (!fileExists(kSetpriv))
+    if (userLauncher(kRunner).empty())
         GTEST_SKIP() << "no setpriv here to run the back end as another user";
     const ProcessResult result = run.runFileMode(install, asUser(kRunner));
     EXPECT_EQ(result.exitCode, 255);
@@ -517,7 +510,7 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.backendAsOtherUser && !fileExists(kSetpriv)) {
+        if (row.backendAsOtherUser && userLauncher(kRunner).empty()) {
             std::cout << "[   NOTE   ] " << row.what
                       << ": no setpriv here to run the back end as another user\n";
             continue;

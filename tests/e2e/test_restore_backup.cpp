@@ -113,31 +113,20 @@ protected:
     static std::optional<ChildFaults> unprivilegedLauncher() {
         if (::geteuid() != 0)
             return ChildFaults{};
-        for (const char* setpriv : {"/usr/bin/setpriv", "/bin/setpriv"}) {
-            if (fs::exists(setpriv)) {
-                ChildFaults faults;
-                const std::string id = std::to_string(kAnotherUser);
-                faults.launcher = {setpriv, "--reuid=" + id, "--regid=" + id, "--clear-groups"};
-                return faults;
-            }
-        }
-        return std::nullopt;
+        ChildFaults faults;
+        faults.launcher = userLauncher(kAnotherUser);
+        if (faults.launcher.empty())
+            return std::nullopt;
+        return faults;
     }
     // Runs `runIt` with the whole tree owned by `owner`, and gives the tree back to this process's user.
     ProcessResult runOwnedBy(uid_t owner, const std::function<ProcessResult()>& runIt) {
-        const auto handOver = [&](uid_t to) {
-            std::error_code ignored;
-            ::lchown(tree.root().c_str(), to, to);
-            for (auto it = fs::recursive_directory_iterator(tree.root(), ignored);
-                 it != fs::recursive_directory_iterator(); it.increment(ignored))
-                ::lchown(it->path().c_str(), to, to);
-        };
         // The command document is written before the run: it must be the run's user's too.
         tree.writeFile("commands.xml", "");
         const uid_t mine = ::geteuid();
-        handOver(owner);
+        handTreeTo(tree.root(), owner);
         const ProcessResult result = runIt();
-        handOver(mine);
+        handTreeTo(tree.root(), mine);
         return result;
     }
 

@@ -370,6 +370,25 @@ std::vector<std::string> straceLauncher(const std::vector<std::string>& options,
     return {};
 }
 
+std::vector<std::string> userLauncher(uid_t user) {
+    for (const char* setpriv : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+        if (::access(setpriv, X_OK) == 0) {
+            const std::string id = std::to_string(user);
+            return {setpriv, "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        }
+    }
+    return {};
+}
+
+bool handTreeTo(const std::string& root, uid_t owner) {
+    bool handed = ::lchown(root.c_str(), owner, owner) == 0;
+    std::error_code fault;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, fault);
+         !fault && it != std::filesystem::recursive_directory_iterator(); it.increment(fault))
+        handed = ::lchown(it->path().c_str(), owner, owner) == 0 && handed;
+    return handed && !fault;
+}
+
 TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>& texts) {
     std::ifstream in(log);
     std::map<std::pair<std::string, std::string>, int> calls; // (thread, system call) -> calls seen

@@ -114,6 +114,12 @@ struct ChildFaults {
 // The launcher that runs a program under strace with these options (output to `log`), or nothing when
 // strace is missing or cannot trace here (as in a container without ptrace): tests then skip.
 std::vector<std::string> straceLauncher(const std::vector<std::string>& options, const std::string& log);
+// The launcher that runs a program as the user `user` (and the group of that number, no other groups), or
+// nothing when setpriv is missing: tests then skip.
+std::vector<std::string> userLauncher(uid_t user);
+// Hands the tree at `root` and every entry below it (links themselves, not what they lead to) to the user
+// and group `owner`; false when one entry could not be handed over.
+bool handTreeTo(const std::string& root, uid_t owner);
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, const ChildFaults& faults,
                          int timeoutSeconds = 120);
