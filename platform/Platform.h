@@ -328,6 +328,10 @@ long processId();
 bool killProcess(long id);
 // True when a process with this program file name runs, compared without regard to ASCII case.
 bool isProcessRunning(const std::string& programFileName);
+// Whether a process other than this one holds the file open on `fd` for writing, or has it mapped shared and
+// writable, as /proc shows the processes this one may look into (the user's own; every one for root). A
+// process of another user that this one may not look into is not seen.
+bool writtenByAnotherProcess(int fd);
 
 // ---- Program, installer values, environment -------------------------------------------------------
 

@@ -6,9 +6,14 @@
 #include "platform/Simulation.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ZorivanLorix {
@@ -119,7 +124,99 @@ bool processList(const std::string& procRoot, bool readableOnly, std::vector<Pro
     return readable;
 }
 
+// Whether the open descriptor `name` of the process whose descriptor folder is `fds` (its fdinfo folder
+// `infos`) is the file `file`, opened for writing.
+bool descriptorWrites(int fds, int infos, const char* name, const struct stat& file) {
+    struct stat target {};
+    if (::fstatat(fds, name, &target, 0) != 0 || target.st_dev != file.st_dev || target.st_ino != file.st_ino)
+        return false;
+    const int info = ::openat(infos, name, O_RDONLY | O_CLOEXEC);
+    std::FILE* stream = info >= 0 ? ::fdopen(info, "re") : nullptr;
+    if (!stream) {
+        if (info >= 0)
+            ::close(info);
+        // The descriptor was closed meanwhile: it writes nothing any more.
+        return false;
+    }
+    unsigned flags = 0;
+    bool found = false;
+    char line[128];
+    while (!found && std::fgets(line, sizeof line, stream))
+        found = std::sscanf(line, "flags: %o", &flags) == 1;
+    std::fclose(stream);
+    return found && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether the process's memory maps (its "maps" file) hold the file mapped shared and writable.
+bool mappingWrites(int process, const struct stat& file) {
+    const int maps = ::openat(process, "maps", O_RDONLY | O_CLOEXEC);
+    std::FILE* stream = maps >= 0 ? ::fdopen(maps, "re") : nullptr;
+    if (!stream) {
+        if (maps >= 0)
+            ::close(maps);
+        return false;
+    }
+    bool writes = false;
+    // "start-end perms offset major:minor inode path": a path may be long, so the line is read in pieces
+    // and only those that begin a line are parsed.
+    char line[512];
+    bool lineStart = true;
+    while (!writes && std::fgets(line, sizeof line, stream)) {
+        char perms[8] = {};
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (lineStart && std::sscanf(line, "%*s %7s %*s %x:%x %llu", perms, &major, &minor, &inode) == 4)
+            writes = perms[1] == 'w' && perms[3] == 's' && inode == file.st_ino &&
+                     makedev(major, minor) == file.st_dev;
+        const std::size_t length = std::strlen(line);
+        lineStart = length > 0 && line[length - 1] == '\n';
+    }
+    std::fclose(stream);
+    return writes;
+}
+
 } // namespace
+
+bool writtenByAnotherProcess(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return false;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const std::string self = std::to_string(::getpid());
+    bool written = false;
+    while (!written) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry)
+            break;
+        const std::string pid = entry->d_name;
+        if (!isProcessFolderName(pid) || pid == self)
+            continue;
+        // Only the processes this one may look into show their descriptors; the others are passed over.
+        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int infos = ::openat(process, "fdinfo", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        DIR* list = fds >= 0 ? ::fdopendir(::dup(fds)) : nullptr;
+        while (list && infos >= 0 && !written) {
+            const dirent* open = ::readdir(list);
+            if (!open)
+                break;
+            written = open->d_name[0] != '.' && descriptorWrites(fds, infos, open->d_name, file);
+        }
+        if (list)
+            ::closedir(list);
+        if (!written && fds >= 0)
+            written = mappingWrites(process, file);
+        for (const int folder : {fds, infos, process})
+            if (folder >= 0)
+                ::close(folder);
+    }
+    ::closedir(proc);
+    return written;
+}
 
 std::vector<std::string> processNames() {
     std::vector<ProcessEntry> processes;

@@ -99,7 +99,7 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64, bool c
     const std::wstring path = indicatorFilePath();
     if (!path.empty()) {
         std::wstring why;
-        const PendingActionWrite written = writePendingActionFile(driveRoot(), m_indicatorContent, &why);
+        const PendingActionWrite written = startPendingActionFile(driveRoot(), m_indicatorContent, &why);
         // Without its record a run cut off would go unreported: nothing starts that could need one. A
         // write-protected storage is no such run: nothing can change there, and the command's own check
         // tells the user of the write protection before it would.
@@ -107,7 +107,7 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64, bool c
             written == PendingActionWrite::Failed && platform::isWriteProtected(toDiskName(driveRoot()));
         if (written == PendingActionWrite::Blocked ||
             (written == PendingActionWrite::Failed && changesDevice && !writeProtected)) {
-            reportIndicatorFileFailure(written, why, path);
+            reportPendingActionWriteFailure(written, why, path);
             return false;
         }
         if (written == PendingActionWrite::Failed)
@@ -128,13 +128,6 @@ std::wstring CommandQueue::driveRoot() const {
     return m_records.empty() ? std::wstring() : m_records.front().storageCardDrive.substr(0, 2);
 }
 
-void CommandQueue::reportIndicatorFileFailure(PendingActionWrite result, const std::wstring& why,
-                                              const std::wstring& path) {
-    StatusXml::instance().reportFailure({100, pendingActionWriteFailure(result, why, path)},
-                                        exitCodeExtractDeviceWriteFailed,
-                                        {{fileKey, path}, {fileNameKey, path}});
-}
-
 bool CommandQueue::keepIndicatorFileOfUnfinishedChange() {
     if (!m_hasIndicator || m_records.empty() || !deviceChangeUnfinished())
         return true;
@@ -151,7 +144,7 @@ bool CommandQueue::keepIndicatorFileOfUnfinishedChange() {
     const PendingActionWrite written = writePendingActionFile(driveRoot(), m_indicatorContent, &why);
     if (written == PendingActionWrite::Written)
         return true;
-    reportIndicatorFileFailure(written, why, path);
+    reportPendingActionWriteFailure(written, why, path);
     return false;
 }
 
@@ -160,6 +153,10 @@ void CommandQueue::removeIndicatorFile() {
         return;
     if (deviceChangeUnfinished()) {
         logLine(L"Kept indicator file: the run did not finish its change of the device.");
+        return;
+    }
+    if (foundPendingActionFileKept()) {
+        logLine(L"Left the indicator file of an earlier run as it stands: this run changed nothing.");
         return;
     }
     if (removePendingActionFile(driveRoot()))

@@ -123,8 +123,6 @@ public:
 
 private:
     void removeIndicatorFile();
-    void reportIndicatorFileFailure(PendingActionWrite result, const std::wstring& why,
-                                    const std::wstring& path);
     // The first record's drive ("E:"), where the pending-action file lies.
     std::wstring driveRoot() const;
     // Holds the advisory lock on the root folder of every drive the command names, waiting a few

@@ -682,14 +682,28 @@ std::int64_t Directory_new::usedSpace() {
 }
 
 std::int64_t Directory_new::freeSpace() {
-    if (!exists())
-        return -1;
     platform::DiskSpace space;
+    return measureSpace(space) ? space.free : -1;
+}
+
+std::int64_t Directory_new::availableSpace() {
+    platform::DiskSpace space;
+    return measureSpace(space) ? space.available : -1;
+}
+
+std::int64_t Directory_new::capacityForWrites() {
+    platform::DiskSpace space;
+    return measureSpace(space) ? space.total - space.free + space.available : -1;
+}
+
+bool Directory_new::measureSpace(platform::DiskSpace& space) {
+    if (!exists())
+        return false;
     if (!platform::diskSpace(nativePath(m_path), space)) {
         logLine(L"DIRECTORY: exception when get directory free space " + m_path);
-        return -1;
+        return false;
     }
-    return space.free;
+    return true;
 }
 
 bool Directory_new::create() {

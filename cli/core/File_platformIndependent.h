@@ -14,8 +14,9 @@
 namespace ZorivanLorix {
 
 namespace platform {
+struct DiskSpace;
 struct OutsideFile;
-}
+} // namespace platform
 
 // A folder whose files a copy opens one after the other: its path is resolved and held to its root
 // once (again after a moment), and each file is then opened by name below the folder's descriptor,
@@ -149,7 +150,14 @@ public:
 
     bool exists();
     std::int64_t usedSpace();
+    // The volume's free bytes, the file system's reserves among them: what the volume reports as free.
     std::int64_t freeSpace();
+    // What a write of this process may take of them: the free bytes less the reserves that the file system
+    // keeps from this user (and from every user). -1, as freeSpace(), when the folder cannot be measured.
+    std::int64_t availableSpace();
+    // What a write of this process could take of the volume once it is emptied: its capacity less the
+    // reserves availableSpace() leaves out. -1 when the folder cannot be measured.
+    std::int64_t capacityForWrites();
     bool create();
     bool isWriteProtected();
     // Paths are the folder's own path text + "\" + the relative components.
@@ -164,6 +172,9 @@ public:
     const std::wstring& path() const { return m_path; }
 
 private:
+    // The volume's figures; false after the log when the folder is missing or cannot be measured.
+    bool measureSpace(platform::DiskSpace& space);
+
     std::wstring m_path;
 };
 

@@ -163,13 +163,13 @@ private:
     bool m_sawTop = false;
 };
 
-// Capacity (a full restore empties the storage first) or free space; -1 for a missing folder.
+// Capacity (a full restore empties the storage first) or free space, as far as the restore's writes may
+// take it (the file system's reserves are no room for them); -1 for a missing folder.
 std::int64_t availableSpace(const DirectoryPtr& folder, bool capacity) {
     if (!folder || !folder->exists()) {
         return -1;
     }
-    const std::int64_t free = folder->freeSpace();
-    return capacity ? free + folder->usedSpace() : free;
+    return capacity ? folder->capacityForWrites() : folder->availableSpace();
 }
 
 } // namespace
@@ -367,6 +367,8 @@ int RestoreBackupJob::emptyStorages() {
         return -1;
     case StorageFormatter::cardFormatFailed:
         report.reportFailure({100}, exitCodeCardFormatFailed);
+        return -1;
+    case StorageFormatter::recordNotWritten:
         return -1;
     default:
         report.reportFailure({100, L"An error occurred when try to format your device. Please retry."},
@@ -637,7 +639,10 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     }
     // Over the device's own files (a backup restored in place), the device changes here: a copy cut off
     // leaves some of them old, some new, and one of them gone.
-    beginDeviceChange();
+    if (!beginDeviceChange()) {
+        source.close();
+        return -1;
+    }
     if (!destination.create()) {
         source.close();
         // A name that reaches the run's record (another spelling of its name, such as a FAT volume's short
@@ -659,8 +664,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
         return -1;
     }
     std::wstring problem;
-    switch (copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked,
-                                    problem)) {
+    switch (
+        copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked, problem)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:

@@ -10,6 +10,8 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/PathText.h"
+#include "cli/core/ResultCodes.h"
+#include "cli/core/StatusXml.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
@@ -22,6 +24,15 @@ namespace {
 bool g_deviceChangeUnfinished = false;
 // A put-back of the file failed during this run (putBackPendingActionFile).
 bool g_putBackFailed = false;
+// The record of an earlier run that this run found and left in place of its own, until its change begins.
+struct FoundRecord {
+    bool kept = false;
+    std::wstring primaryRoot;
+    std::string content; // the run's own, written when its change begins
+};
+FoundRecord g_found;
+// This run has written its own file (and not removed it since): what stands at the name is its own.
+bool g_ownWritten = false;
 
 // What stands at a device path, the entry itself (a final link is the link); false when the look fails
 // otherwise than on a name under which nothing stands.
@@ -195,7 +206,25 @@ PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const
     }
     // From here no write of the run's may change it, by whatever name it is reached.
     platform::keepFromWriting(toDiskName(path));
+    g_ownWritten = true;
     return PendingActionWrite::Written;
+}
+
+PendingActionWrite startPendingActionFile(const std::wstring& primaryRoot, const std::string& content,
+                                          std::wstring* why) {
+    platform::EntryKind kind = platform::EntryKind::None;
+    const std::wstring path = pendingActionFilePath(primaryRoot);
+    if (g_found.kept && g_found.primaryRoot == primaryRoot) {
+        g_found.content = content;
+        return PendingActionWrite::Deferred;
+    }
+    if (g_ownWritten || !standingAt(path, kind) || kind != platform::EntryKind::File)
+        return writePendingActionFile(primaryRoot, content, why);
+    logLine(L"The pending-action file of an earlier run stands on the device: it stays as it is until this "
+            L"run begins to change the device.");
+    g_found = FoundRecord{true, primaryRoot, content};
+    platform::keepFromWriting(toDiskName(path));
+    return PendingActionWrite::Deferred;
 }
 
 std::wstring pendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
@@ -203,6 +232,13 @@ std::wstring pendingActionWriteFailure(PendingActionWrite result, const std::wst
     if (result == PendingActionWrite::Blocked)
         return L"The pending-action file cannot be written: " + why + L" stands at " + path + L"!";
     return L"The pending-action file cannot be written to " + path + L": " + why + L"!";
+}
+
+void reportPendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
+                                     const std::wstring& path) {
+    StatusXml::instance().reportFailure({100, pendingActionWriteFailure(result, why, path)},
+                                        exitCodeExtractDeviceWriteFailed,
+                                        {{fileKey, path}, {fileNameKey, path}});
 }
 
 bool putBackPendingActionFile(const std::wstring& primaryRoot, const char* content) {
@@ -225,13 +261,27 @@ bool removePendingActionFile(const std::wstring& primaryRoot) {
     platform::EntryKind kind = platform::EntryKind::None;
     const bool removed = standingAt(path, kind) && kind == platform::EntryKind::File &&
                          platform::removeEntry(toDiskName(path));
-    if (removed)
+    if (removed) {
         platform::stopKeepingFromWriting();
+        g_ownWritten = false;
+    }
     return removed;
 }
 
-void beginDeviceChange() {
+bool beginDeviceChange() {
+    if (g_found.kept) {
+        std::wstring why;
+        const PendingActionWrite written = writePendingActionFile(g_found.primaryRoot, g_found.content, &why);
+        if (written != PendingActionWrite::Written) {
+            reportPendingActionWriteFailure(written, why, pendingActionFilePath(g_found.primaryRoot));
+            return false;
+        }
+        logLine(L"The run begins to change the device: its pending-action file takes the place of the one "
+                L"it found.");
+        g_found = FoundRecord();
+    }
     g_deviceChangeUnfinished = true;
+    return true;
 }
 
 void finishDeviceChange() {
@@ -242,9 +292,15 @@ bool deviceChangeUnfinished() {
     return g_deviceChangeUnfinished;
 }
 
+bool foundPendingActionFileKept() {
+    return g_found.kept;
+}
+
 void resetDeviceChange() {
     g_deviceChangeUnfinished = false;
     g_putBackFailed = false;
+    g_found = FoundRecord();
+    g_ownWritten = false;
 }
 
 } // namespace ZorivanLorix

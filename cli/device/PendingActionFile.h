@@ -48,6 +48,9 @@ private:
 
 enum class PendingActionWrite {
     Written,
+    // The record of an earlier run stands at the name (a regular file): left as it stands until the run
+    // begins to change the device (startPendingActionFile).
+    Deferred,
     // Something other than a regular file stands at the file's name (a folder, a symbolic link, a FIFO,
     // ...): nothing was written there.
     Blocked,
@@ -67,10 +70,21 @@ enum class PendingActionWrite {
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* why = nullptr);
 
+// The run's file at its start. Where no regular file stands at the name, written now as
+// writePendingActionFile writes it. Where one does (the record of an earlier run that was cut off), that
+// one is left as it stands and kept from every write of the run (Deferred), and the run's own takes its
+// place only as the run begins to change the device (beginDeviceChange): a run that changes nothing leaves
+// the record it found exactly as it found it, however it ends, killed too.
+PendingActionWrite startPendingActionFile(const std::wstring& primaryRoot, const std::string& content,
+                                          std::wstring* why = nullptr);
+
 // The description of a report that the file cannot be written at `path`, for the result and `why` that
 // writePendingActionFile gave.
 std::wstring pendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
                                        const std::wstring& path);
+// Reports that failure as the run's status: the file cannot be written to the device.
+void reportPendingActionWriteFailure(PendingActionWrite result, const std::wstring& why,
+                                     const std::wstring& path);
 
 // Puts the run's file back after a step that may have taken it or left it otherwise than whole (an
 // emptying of the storage, a format): written as writePendingActionFile writes it. A file that cannot be
@@ -88,11 +102,16 @@ bool removePendingActionFile(const std::wstring& primaryRoot);
 // copies over the device's files) until the step has completed, the orderly end keeps the file on the
 // device, so that a run cancelled or failed part way is reported at the next start as one that was cut
 // off. A run that never began such a change, or completed it, has its file removed: the device is as it
-// was, or whole.
-void beginDeviceChange();
+// was, or whole. The change begins only with the run's own file on the device: where the run found the
+// record of an earlier one and left it (startPendingActionFile), its own is written over it here, and
+// beginDeviceChange answers false, after the report, when it cannot be: nothing may change then.
+bool beginDeviceChange();
 void finishDeviceChange();
 bool deviceChangeUnfinished();
-// A run starts with no change of the device under way and no file that could not be put back.
+// Whether the record the run found still stands in place of its own: the run has changed nothing.
+bool foundPendingActionFileKept();
+// A run starts with no change of the device under way, no record found and no file that could not be put
+// back.
 void resetDeviceChange();
 
 } // namespace ZorivanLorix

@@ -151,7 +151,9 @@ int StorageFormatter::checkAndFormatDevice() {
         }
     }
 
-    beginDeviceChange();
+    if (!beginDeviceChange()) {
+        return recordNotWritten;
+    }
     if (m_settings.primaryDisableFormat) {
         emptyStorage(primary, m_settings.primaryFolder);
     } else if (formatStorage(primary, primaryProbe.fat32, m_primaryLabel) != 0) {

@@ -41,6 +41,9 @@ public:
         primaryFormatFailed = -1,
         cardFormatFailed = -2,
         fileSystemUndetermined = -3,
+        // The run's pending-action file could not take the place of the one it found (reported):
+        // nothing changed.
+        recordNotWritten = -4,
     };
 
     explicit StorageFormatter(const StorageFormatSettings& settings);

@@ -26,7 +26,7 @@ const CheckedRoom::RoomLeft* CheckedRoom::below(const std::wstring& root) const 
     return nullptr;
 }
 
-const CheckedRoom::RoomLeft* CheckedRoom::measured(const std::wstring& root) const {
+const CheckedRoom::RoomLeft* CheckedRoom::measuredRoom(const std::wstring& root) const {
     const RoomLeft* room = below(root);
     return room && room->kept >= 0 && room->unit > 0 ? room : nullptr;
 }
@@ -92,21 +92,21 @@ std::int64_t CheckedRoom::expectedWrites(const std::wstring& root) const {
     return room ? room->expected : 0;
 }
 
-bool CheckedRoom::measures(const std::wstring& root) const {
-    return measured(root) != nullptr;
+bool CheckedRoom::isMeasured(const std::wstring& root) const {
+    return measuredRoom(root) != nullptr;
 }
 
 std::uint64_t CheckedRoom::deviceOf(const std::wstring& root) const {
-    const RoomLeft* room = measured(root);
+    const RoomLeft* room = measuredRoom(root);
     return room ? room->device : 0;
 }
 
-std::int64_t CheckedRoom::measureNow(const std::wstring& root, std::int64_t counted) {
-    if (!measured(root))
+std::int64_t CheckedRoom::roomThereNow(const std::wstring& root, std::int64_t counted) {
+    if (!measuredRoom(root))
         return -1;
     RoomLeft& room = *below(root);
-    // The figure the space check read.
-    const std::int64_t free = Directory_new(root).freeSpace();
+    // Not the figure the space check read: the reserves in it take no file of ours.
+    const std::int64_t free = Directory_new(root).availableSpace();
     room.lastFree = free;
     room.writtenSince = 0;
     if (free < 0)
@@ -114,21 +114,21 @@ std::int64_t CheckedRoom::measureNow(const std::wstring& root, std::int64_t coun
     return std::max<std::int64_t>(0, free + counted - room.kept);
 }
 
-std::int64_t CheckedRoom::written(const std::wstring& root, std::int64_t bytes) const {
-    const RoomLeft* room = measured(root);
+std::int64_t CheckedRoom::roomTakenBy(const std::wstring& root, std::int64_t bytes) const {
+    const RoomLeft* room = measuredRoom(root);
     if (!room || bytes <= 0)
         return bytes;
     return (bytes + room->unit - 1) / room->unit * room->unit;
 }
 
-std::int64_t CheckedRoom::lackFor(const std::wstring& root, std::int64_t bytes) {
-    if (!measured(root))
+std::int64_t CheckedRoom::claimMeasuredRoom(const std::wstring& root, std::int64_t bytes) {
+    if (!measuredRoom(root))
         return 0;
     RoomLeft& room = *below(root);
-    const std::int64_t takes = written(root, bytes);
+    const std::int64_t takes = roomTakenBy(root, bytes);
     const auto lack = [&] { return takes - (room.lastFree - room.writtenSince - room.kept); };
     if (room.lastFree < 0 || lack() > 0)
-        measureNow(root);
+        roomThereNow(root);
     // A storage that cannot be measured now has nothing to go by: its writes tell.
     if (room.lastFree >= 0 && lack() > 0)
         return lack();

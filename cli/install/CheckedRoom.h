@@ -7,10 +7,10 @@
 //
 // That room is a plan: it counts what removals were to give back. Where the check kept a part of the
 // storage free and the storage's free room can be measured, the room is also bound by what is there: the
-// storage's free room, measured once the removals are done and again whenever what was written since the
-// last measurement leaves too little of it, less what the check keeps free. A simulated drive whose free
-// room the simulation gives is not measured (what is written there does not move it): the plan alone holds
-// there.
+// storage's free room for this process's writes, measured once the removals are done and again whenever
+// what was written since the last measurement leaves too little of it, less what the check keeps free. A
+// simulated drive whose free room the simulation gives is not measured (what is written there does not move
+// it): the plan alone holds there.
 
 #include <cstdint>
 #include <string>
@@ -43,22 +43,25 @@ public:
     std::int64_t expectedWrites(const std::wstring& root) const;
 
     // ---- The storage's free room, measured ----
+    // The storage's free room is what a write of this process may take of it: the file system's reserves
+    // (the part kept for the system's administrator, and what the file system keeps for itself) are no room
+    // for any file of ours, whoever runs the installation.
     // Whether the storage below `root` is measured.
-    bool measures(const std::wstring& root) const;
+    bool isMeasured(const std::wstring& root) const;
     // The storage's device (as its file system is known), for a file whose blocks are to count there.
     std::uint64_t deviceOf(const std::wstring& root) const;
-    // What the files may write below `root` as the storage's free room measured now says, with `counted`
-    // bytes more that the caller is about to free itself: that free room, less what the check keeps free
-    // (0 at least). Where the storage is not measured, or cannot be now, -1.
-    std::int64_t measureNow(const std::wstring& root, std::int64_t counted = 0);
+    // Measures the storage now: what the files may write below `root`, with `counted` bytes more that the
+    // caller is about to free itself: the free room, less what the check keeps free (0 at least). Where the
+    // storage is not measured, or cannot be now, -1.
+    std::int64_t roomThereNow(const std::wstring& root, std::int64_t counted = 0);
     // How many bytes a file of `bytes` takes out of the storage's free room: rounded up to its allocation
     // unit.
-    std::int64_t written(const std::wstring& root, std::int64_t bytes) const;
-    // Whether a file of `bytes` fits below `root` as the storage's free room says: by the last measurement,
-    // less what was written since, or else by a measurement now. Where it fits, it is counted as written
-    // since the measurement. 0 when it fits (also where the storage is not measured, or cannot be now), else
-    // the bytes that lack.
-    std::int64_t lackFor(const std::wstring& root, std::int64_t bytes);
+    std::int64_t roomTakenBy(const std::wstring& root, std::int64_t bytes) const;
+    // Claims the room of a file of `bytes` below `root` as the storage's free room says: by the last
+    // measurement, less what was claimed since, or else by a measurement now. 0 when it fits, and it then
+    // counts as written since the measurement (also where the storage is not measured, or cannot be now);
+    // else the bytes that lack, nothing claimed.
+    std::int64_t claimMeasuredRoom(const std::wstring& root, std::int64_t bytes);
     // Something went below `root` whose room the last measurement does not show: the next file measures
     // again.
     void forgetMeasurement(const std::wstring& root);
@@ -80,7 +83,7 @@ private:
     };
     RoomLeft* below(const std::wstring& root);
     const RoomLeft* below(const std::wstring& root) const;
-    const RoomLeft* measured(const std::wstring& root) const;
+    const RoomLeft* measuredRoom(const std::wstring& root) const;
 
     // An installation has one or two storages; a restore the same.
     std::vector<RoomLeft> m_rooms;

@@ -96,6 +96,13 @@ void reportKeptCopy(const std::wstring& root, const std::wstring& client) {
     reportUnchangeable(L"The file on the device cannot be changed: " + path, path);
 }
 
+// The report of the copy of `client` below `root` that another program writes: it stays as it was.
+void reportCopyInUse(const std::wstring& root, const std::wstring& client) {
+    const std::wstring path = joinDevicePath(root, clientPathForm(client), PathJoin::slash);
+    logLine(L"Another program writes the device's copy: " + path);
+    reportUnchangeable(L"The file on the device is in use by another program: " + path, path);
+}
+
 bool isVersionDescription(const std::wstring& client) {
     const std::size_t slash = client.rfind(L'/');
     return slash != std::wstring::npos &&
@@ -245,7 +252,8 @@ void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFi
         release(holds, held);
 }
 
-int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file) {
+int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file,
+                                               std::int64_t size) {
     const auto holds = m_holds.find(root);
     if (holds == m_holds.end())
         return 0;
@@ -275,20 +283,39 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
                               replacement.client(), EntryChecks{declaredSizeOf(replacement), false}};
     if (!checkPackageEntry(whole, m_run))
         return -1;
-    logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
-            L" goes before its replacement, whose entry is whole");
     // The last name of a file gives its room on a measured storage only as its descriptor is emptied: a
     // name that goes while another program holds the file gives none.
-    const bool lastName = holds->second.files.at(held.fileId).names == 1;
-    if (!lastName || !m_run->room.measures(root)) {
+    const HeldFile& heldFile = holds->second.files.at(held.fileId);
+    if (heldFile.names != 1 || !m_run->room.isMeasured(root)) {
+        logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
+                L" goes before its replacement, whose entry is whole");
         removeFile(root, replacement.client());
         release(holds, other);
         return 1;
     }
-    if (emptyCopy(root, replacement.client())) {
+    // It goes only where the room is then there for the file: with its blocks and those that the copies
+    // still held after it may give.
+    const std::int64_t takes = m_run->room.roomTakenBy(root, size);
+    const std::int64_t more = heldBelow(root) - heldFile.bytes;
+    std::int64_t lack = 0;
+    switch (emptyForRoom(root, replacement.client(), takes, more, lack)) {
+    case CopyRoom::Emptied:
+        logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
+                L" goes before its replacement, whose entry is whole");
+        removeFile(root, replacement.client());
+        [[fallthrough]];
+    case CopyRoom::Missing:
         release(holds, other);
-        m_run->room.forgetMeasurement(root);
         return 1;
+    case CopyRoom::Lacks:
+        logLine(L"The storage's free room below " + root + L" does not hold " + file.client() +
+                L" with the room the copy of " + replacement.client() + L" would give: that copy stays");
+        reportLack(root, lack);
+        return -1;
+    case CopyRoom::NotItsOwn:
+    case CopyRoom::InUse:
+    case CopyRoom::Kept:
+        break;
     }
     logLine(L"The copy of " + replacement.client() + L" below " + root + L" cannot give its room: it stays");
     m_run->room.lower(root, release(holds, other));
@@ -301,57 +328,72 @@ bool DefaultFileUpdateInstaller::givesItsRoom(const std::wstring& root,
            look.device == m_run->room.deviceOf(root);
 }
 
-bool DefaultFileUpdateInstaller::emptyCopy(const std::wstring& root, const std::wstring& client) {
+DefaultFileUpdateInstaller::CopyRoom
+DefaultFileUpdateInstaller::emptyForRoom(const std::wstring& root, const std::wstring& client,
+                                         std::int64_t takes, std::int64_t more, std::int64_t& lack) {
+    lack = 0;
     platform::EntryLook look;
     const platform::OutsideFile copy =
         platform::openFileInPlace(toDiskName(joinDevicePath(root, client)), look);
     if (copy.refusal == platform::OpenRefusal::Missing)
-        return true;
-    const bool emptied = copy.ok() && givesItsRoom(root, look) && platform::emptyOpenFile(copy.fd);
-    if (copy.ok())
-        ::close(copy.fd);
-    if (emptied)
-        removeFile(root, client);
-    return emptied;
+        return CopyRoom::Missing;
+    if (!copy.ok())
+        return copy.refusal == platform::OpenRefusal::Failed ? CopyRoom::Kept : CopyRoom::NotItsOwn;
+    CopyRoom result = CopyRoom::Emptied;
+    if (!givesItsRoom(root, look)) {
+        result = CopyRoom::NotItsOwn;
+    } else if (platform::writtenByAnotherProcess(copy.fd)) {
+        // Emptied, it would take that program's next writes: what it writes is its own to lose, not ours.
+        result = CopyRoom::InUse;
+    } else {
+        const std::int64_t room = m_run->room.roomThereNow(root, look.allocated + more);
+        if (room >= 0 && room < takes) {
+            lack = takes - room;
+            result = CopyRoom::Lacks;
+        } else if (!platform::emptyOpenFile(copy.fd)) {
+            result = CopyRoom::Kept;
+        } else {
+            m_run->room.forgetMeasurement(root);
+        }
+    }
+    ::close(copy.fd);
+    return result;
 }
 
 bool DefaultFileUpdateInstaller::emptyOwnCopy(const std::wstring& root, const InstallFile& file,
-                                              std::int64_t size, int& fd) {
-    fd = -1;
-    const std::wstring path = joinDevicePath(root, file.client());
-    platform::EntryLook look;
-    const platform::OutsideFile copy = platform::openFileInPlace(toDiskName(path), look);
-    if (copy.refusal == platform::OpenRefusal::Failed) {
-        reportKeptCopy(root, file.client());
-        return false;
-    }
-    const bool own = copy.ok() && givesItsRoom(root, look);
-    const std::int64_t room = m_run->room.measureNow(root, own ? look.allocated : 0);
-    const std::int64_t takes = m_run->room.written(root, size);
-    if (room >= 0 && room < takes) {
-        if (copy.ok())
-            ::close(copy.fd);
-        logLine(L"The storage's free room below " + root + L" does not hold " + file.client() +
-                L" in place of its copy, which stays");
-        reportLack(root, takes - room);
-        return false;
-    }
-    m_run->room.forgetMeasurement(root);
-    if (!own) {
+                                              std::int64_t size) {
+    const std::wstring& client = file.client();
+    const std::int64_t takes = m_run->room.roomTakenBy(root, size);
+    std::int64_t lack = 0;
+    CopyRoom copy = emptyForRoom(root, client, takes, 0, lack);
+    if (copy == CopyRoom::NotItsOwn || copy == CopyRoom::Missing) {
         // Whatever stands there is no copy whose blocks this storage gets back by emptying it (a link, a
-        // name of a file with others, or nothing): it goes by its name, and the room is there without it.
-        if (copy.ok())
-            ::close(copy.fd);
-        removeFile(root, file.client());
+        // name of a file with others, or nothing): the room must be there without it.
+        const std::int64_t room = m_run->room.roomThereNow(root);
+        if (room >= 0 && room < takes) {
+            lack = takes - room;
+            copy = CopyRoom::Lacks;
+        }
+    }
+    switch (copy) {
+    case CopyRoom::Emptied:
+    case CopyRoom::Missing:
+    case CopyRoom::NotItsOwn:
+        m_run->room.forgetMeasurement(root);
         return true;
-    }
-    if (!platform::emptyOpenFile(copy.fd)) {
-        ::close(copy.fd);
-        reportKeptCopy(root, file.client());
+    case CopyRoom::Lacks:
+        logLine(L"The storage's free room below " + root + L" does not hold " + client +
+                L" in place of its copy, which stays");
+        reportLack(root, lack);
         return false;
+    case CopyRoom::InUse:
+        reportCopyInUse(root, client);
+        return false;
+    case CopyRoom::Kept:
+        break;
     }
-    fd = copy.fd;
-    return true;
+    reportKeptCopy(root, client);
+    return false;
 }
 
 void DefaultFileUpdateInstaller::reportLack(const std::wstring& root, std::int64_t missing) const {
@@ -363,7 +405,7 @@ bool DefaultFileUpdateInstaller::measureRoomLeft(const std::wstring& primaryRoot
                                                  const std::wstring& cardRoot) {
     CheckedRoom& room = m_run->room;
     for (const std::wstring* root : {&primaryRoot, &cardRoot}) {
-        const std::int64_t there = room.measureNow(*root);
+        const std::int64_t there = room.roomThereNow(*root);
         if (there < 0)
             continue;
         const std::int64_t counted = room.left(*root) - heldBelow(*root);
@@ -402,7 +444,7 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
             road = Road::checkedFirst;
             return true;
         }
-        const int released = releaseAnother(targetRoot, file);
+        const int released = releaseAnother(targetRoot, file, size);
         if (released < 0)
             return false;
         if (released == 0) {
@@ -417,7 +459,7 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
     }
     // The plan has the room: the storage's free room must have it too. Where only the file's own copy would
     // give it, that copy's descriptor tells.
-    const std::int64_t lack = m_run->room.lackFor(targetRoot, size);
+    const std::int64_t lack = m_run->room.claimMeasuredRoom(targetRoot, size);
     if (lack == 0)
         return true;
     if (replaces) {
@@ -499,13 +541,15 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         // measured storage only on the room that is there.
         if (!checkPackageEntry(request, m_run))
             return false;
-        if (!m_run->room.measures(targetRoot))
+        if (!m_run->room.isMeasured(targetRoot))
             removeFile(targetRoot, client);
-        else if (!emptyOwnCopy(targetRoot, file, size, request.checks.inPlace))
+        else if (!emptyOwnCopy(targetRoot, file, size))
             return false;
         letGo(targetRoot, file);
     }
-    request.checks.beside = road == Road::beside;
+    // A file written in place of its copy is a new file all the same, under its beside name: a program that
+    // still holds the copy it replaces reaches none of it.
+    request.checks.beside = road != Road::direct;
     // The extraction itself finds the written file in place after closing it.
     const ExtractedEntry extracted = extractPackage(request, m_run, observer);
     if (extracted.written.empty() || !extracted.wroteFile) {

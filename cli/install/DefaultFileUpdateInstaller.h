@@ -36,10 +36,13 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
 //
 // Where the storage's free room is measured (CheckedRoom), the last copy of a file goes only on room that is
 // there: a copy is emptied through the one descriptor it is checked on (a regular file with no other name,
-// on the storage's own file system, whose blocks then come back whoever else holds it open), once the
-// storage's free room measured then, with those blocks, holds the file that takes its place; the new copy
-// is written through the same descriptor. Otherwise the installation stops with the lack of space, the copy
-// as it was.
+// on the storage's own file system, whose blocks then come back whoever else holds it open for reading),
+// once the storage's free room measured then, with those blocks, holds the file that needs them; the new
+// copy is written beside it as every other and takes its name, so that a program that held the old one
+// reaches nothing of it. Otherwise the installation stops with the lack of space, the copy as it was. A copy
+// that another program holds open for writing is never emptied: emptied, it would take that program's
+// writes, or that program its room. The user's own copy is then refused as in use (named in the report); a
+// copy of another file keeps its room.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Installs within `run` (its room and its package archive), which must outlive the installer; records
@@ -99,17 +102,30 @@ private:
     bool makeRoom(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
                   bool replaces, std::int64_t declaredSize, std::int64_t& size, Road& road);
     // The file's own copy below the measured `root`, for a file of `size` bytes to be written in its place:
-    // emptied and open on `fd` where its blocks are the room that lacks, or taken away by its name where
-    // something else stands there (or nothing) and the room is there without it. False, the copy as it was,
-    // after the report of the lack of room or of a copy the system keeps from changing.
-    bool emptyOwnCopy(const std::wstring& root, const InstallFile& file, std::int64_t size, int& fd);
-    // Removes one held copy below `root` other than that of `file`, once its replacement's entry is read
-    // whole: 1 when one went (or stays, its room no longer counted, where it cannot give it), 0 when there
-    // is none, -1 after the report of an entry not whole.
-    int releaseAnother(const std::wstring& root, const InstallFile& file);
-    // Whether the copy of `client` below the measured `root` gave its room: emptied through its descriptor,
-    // then its name taken away (or it was gone already).
-    bool emptyCopy(const std::wstring& root, const std::wstring& client);
+    // emptied where its blocks are the room that lacks; left to the file's rename where something else
+    // stands there (or nothing) and the room is there without it. False, the copy as it was, after the
+    // report of the lack of room, of a copy another program writes or of one the system keeps from changing.
+    bool emptyOwnCopy(const std::wstring& root, const InstallFile& file, std::int64_t size);
+    // Removes one held copy below `root` other than that of `file` (a file of `size` bytes that needs the
+    // room), once its replacement's entry is read whole: 1 when one went (or stays, its room no longer
+    // counted, where it cannot give it), 0 when there is none, -1 after the report of an entry not whole or
+    // of room that the storage lacks for `file` even with every copy still held gone.
+    int releaseAnother(const std::wstring& root, const InstallFile& file, std::int64_t size);
+    // What became of a copy asked to give its room (emptyForRoom).
+    enum class CopyRoom {
+        Emptied,   // its blocks are free
+        Missing,   // nothing stands there
+        NotItsOwn, // no regular file whose blocks emptying gives this storage (a link, a file of more names)
+        InUse,     // another program writes it
+        Lacks,     // the room would not be there for the file even with it emptied
+        Kept,      // the system keeps it from changing
+    };
+    // Empties the copy of `client` below the measured `root` through the one descriptor it is checked on,
+    // for a file that takes `takes` bytes of the storage's free room: only where that free room measured
+    // then, with the copy's blocks and `more` bytes that other copies may still give, holds the file
+    // (else Lacks, with the bytes that lack in `lack`). The name stays.
+    CopyRoom emptyForRoom(const std::wstring& root, const std::wstring& client, std::int64_t takes,
+                          std::int64_t more, std::int64_t& lack);
     // Whether emptying the file `look` found gives its blocks to the storage below `root`.
     bool givesItsRoom(const std::wstring& root, const platform::EntryLook& look) const;
     // The run's report of `missing` bytes lacking below `root`.

@@ -71,16 +71,10 @@ void settleZeroMissing(std::int64_t& missingPrimary, std::int64_t missingCard) {
     }
 }
 
+// What the restore's files may take of a storage once it is empty: the volume's capacity less the file
+// system's reserves, which no write of the restore's may take.
 std::int64_t capacityOf(const DirectoryPtr& folder) {
-    if (!folder) {
-        return -1;
-    }
-    const std::int64_t free = folder->freeSpace();
-    const std::int64_t used = folder->usedSpace();
-    if (free < 0 || used < 0) {
-        return -1;
-    }
-    return free + used;
+    return folder ? folder->capacityForWrites() : -1;
 }
 
 } // namespace
@@ -466,6 +460,8 @@ int DeviceRestoreJob::emptyStorages() {
     case StorageFormatter::fileSystemUndetermined:
         StatusXml::instance().reportFailure(
             {100, L"An error occurred when try to format your device. Please retry."}, exitCodeFormatFailed);
+        return -1;
+    case StorageFormatter::recordNotWritten:
         return -1;
     default:
         return 0;

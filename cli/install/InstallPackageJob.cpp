@@ -627,7 +627,12 @@ int InstallPackageJob::runInstallPhase(const InstallPhaseSetup& setup) {
         {exitCodeInstallHashValidation, exitCodeInstallCorruptFiles}, [this] { deleteDownloadedFiles(); });
     if (ended)
         return *ended;
-    return cleanUpRegistry(setup, registry.file, primaryRoot, cardRoot);
+    const int cleaned = cleanUpRegistry(setup, registry.file, primaryRoot, cardRoot);
+    // The change is whole only once its files passed their check and the registry is clean: any failure
+    // before keeps the pending action on the device.
+    if (cleaned == 0)
+        finishDeviceChange();
+    return cleaned;
 }
 
 bool InstallPackageJob::openRegistry(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
@@ -659,7 +664,8 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
         return false;
     // From here the device changes: a run that stops before every update is in place keeps its pending
     // action on the device.
-    beginDeviceChange();
+    if (!beginDeviceChange())
+        return false;
     removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
@@ -670,10 +676,7 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
     registry.registration.reset();
     // Every device file the job edits is on the device, read back, before success can be reported; a
     // device that stopped taking writes ends the run as during the extraction.
-    if (!releaseInstallers(installers))
-        return false;
-    finishDeviceChange();
-    return true;
+    return releaseInstallers(installers);
 }
 
 void InstallPackageJob::setPhaseProgress(const InstallPhaseSetup& setup, ProgressObserver& observer) const {

@@ -316,9 +316,6 @@ struct EntryTarget {
     std::string nativeTarget;
     // The folder was found usable earlier in this run, not now.
     bool checkedBefore = false;
-    // The file at the destination, already open (EntryChecks::inPlace); -1 once the writing has it, or
-    // none was given.
-    int inPlace = -1;
 
     bool besideDestination() const { return writtenPath != path; }
     // The file written is `written` (below the folder) from now on.
@@ -469,15 +466,6 @@ struct EntryOutcome {
 // `out` is null when the device gives no file there. False after the report when the folder, checked
 // afresh, is gone.
 bool openEntryFile(EntryTarget& target, PackageArchive& held, std::FILE*& out) {
-    if (target.inPlace >= 0) {
-        out = ::fdopen(target.inPlace, "wb");
-        if (!out)
-            ::close(target.inPlace);
-        target.inPlace = -1;
-        if (out)
-            std::setvbuf(out, nullptr, _IONBF, 0);
-        return true;
-    }
     const bool fresh = target.besideDestination();
     out = openTarget(target.diskTarget, fresh);
     if (!out) {
@@ -698,15 +686,12 @@ ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* ru
     ExtractedEntry result;
     EntryAtHand opened(run);
     EntryTarget target;
-    target.inPlace = request.checks.inPlace;
     const bool found = openRequestedEntry(request, opened, &target);
     result.entry = opened.texts.entry;
     result.path = opened.texts.path;
     if (found)
         result.written = writeEntry(opened.scope, opened.texts, target,
                                     figuresOf(*opened.entry, request.checks), observer, result.wroteFile);
-    if (target.inPlace >= 0)
-        ::close(target.inPlace);
     return result;
 }
 

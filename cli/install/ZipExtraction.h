@@ -28,9 +28,6 @@ struct EntryChecks {
     // what stands there only once whole and checked; whatever fails before leaves what stood there, and
     // no temporary file.
     bool beside = false;
-    // The file at the destination, emptied by the caller and open for writing on this descriptor: the entry
-    // is written through it, in that file's place. The extraction closes it, however it ends.
-    int inPlace = -1;
 };
 
 // One entry of a package and where it goes: the entry `entry` of the archive at `archive` (either

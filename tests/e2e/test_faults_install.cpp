@@ -170,8 +170,9 @@ TracedCall writingOpenOf(const std::string& log, const std::string& target) {
 // A package whose entry for a file the user has (the map) is damaged ends as a damaged package and leaves
 // the user's copy as it was, with no temporary file beside it, whether the device holds both copies at
 // once (the new one is then written beside the old) or only one (the entry is then read whole before the
-// old copy goes). Where only one fits, a whole package still installs; and a run killed in that last step,
-// the old copy gone and the new one not yet whole, leaves the pending-action file for the next start.
+// old copy goes, and the new one is written beside its name). Where only one fits, a whole package still
+// installs; and a run killed in that last step, the old copy gone and the new one not yet whole, leaves the
+// pending-action file for the next start.
 TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
     const std::string map = "ZORIVAN/MAP/europe.map";
     const std::string fresh = noise(3 * 1024 * 1024, 9);
@@ -227,7 +228,7 @@ TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
             if (traced.launcher.empty())
                 GTEST_SKIP() << "strace is missing or cannot trace here";
             ASSERT_EQ(run.runFileMode(command(), traced).exitCode, 0);
-            const TracedCall open = writingOpenOf(log, device + "/" + map);
+            const TracedCall open = writingOpenOf(log, device + "/" + map + ".lorix-new");
             ASSERT_GT(open.number, 0) << readFile(log);
             fs::remove_all(device);
             for (const auto& file : start)

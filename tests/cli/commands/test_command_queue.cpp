@@ -246,9 +246,10 @@ TEST_F(CommandQueueTest, PendingActionFileOnlyAtTheRootOfADriveThatResolves) {
 }
 
 // What stands at the pending-action file's name decides whether the run may start. A regular file (an
-// earlier run's record, a hard link of one of the device's files) gives way to the new record, never
-// written into; a folder, a link (to a device file, or leading nowhere) or a FIFO is left as it is, and
-// nothing runs, with a report that says why: a run without its record would go unreported if cut off.
+// earlier run's record, a hard link of one of the device's files) is the record the run found: it stays as
+// it is, never written into, until the run changes the device, and a run that changes nothing leaves it so;
+// a folder, a link (to a device file, or leading nowhere) or a FIFO is left as it is, and nothing runs,
+// with a report that says why: a run without its record would go unreported if cut off.
 TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
     const std::string content = "<pendingAction>restore</pendingAction>";
     const std::string file = device + "/lorix-action.xml";
@@ -281,6 +282,8 @@ TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
         std::ofstream(deviceFile) << "the device's own";
         c.plant();
         const fs::file_type planted = fs::symlink_status(file).type();
+        const bool found = planted == fs::file_type::regular;
+        const std::string before = found ? slurp(file) : std::string();
         {
             CommandQueue queue;
             const bool loaded = load(queue, restoreBackup("E:", content));
@@ -294,15 +297,20 @@ TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
             } else {
                 EXPECT_TRUE(loaded);
                 EXPECT_FALSE(status.present);
-                EXPECT_EQ(slurp(file), content);
+                EXPECT_EQ(slurp(file), found ? before : content);
             }
             EXPECT_EQ(slurp(deviceFile), "the device's own");
             EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".lorix-new")));
         }
-        // The orderly end takes only the record away; what stood in its way stays as it was.
-        EXPECT_EQ(fs::symlink_status(file).type(), c.blocker ? planted : fs::file_type::not_found);
+        // The orderly end takes only the run's own record away; what stood in its way, or the record it
+        // found, stays as it was.
+        EXPECT_EQ(fs::symlink_status(file).type(), c.blocker || found ? planted : fs::file_type::not_found);
+        if (found) {
+            EXPECT_EQ(slurp(file), before);
+        }
         EXPECT_EQ(slurp(deviceFile), "the device's own");
-        EXPECT_EQ(fs::hard_link_count(deviceFile), 1u);
+        EXPECT_EQ(fs::hard_link_count(deviceFile),
+                  std::string(c.what) == "a hard link of a device file" ? 2u : 1u);
     }
 }
 

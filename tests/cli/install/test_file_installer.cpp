@@ -242,9 +242,9 @@ TEST_F(FileInstallerTest, ProgressPhaseNamesTheFile) {
 // place only whole and checked: whatever is wrong with its entry (its deflated bytes, its checksum alone,
 // its size, more than its description declares), the user's copy stays as it was and no temporary file is
 // left. A digest in the description that the entry does not have is no fault of the entry: the package's
-// copy goes in place, and telling a wrong digest from a damaged copy is the validation's. Where the room
-// its storage has left holds both copies the new one is written beside the old and renamed over it; where
-// it holds only one, the entry is read whole before the old copy goes.
+// copy goes in place, and telling a wrong digest from a damaged copy is the validation's. The new copy is
+// written beside the old and renamed over it; where the room its storage has left holds only one, the entry
+// is read whole before the old copy goes.
 TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
     const std::string fresh = mapBytes(300000, 3);
     const std::string old(200000, 'o');
@@ -299,7 +299,7 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
                 if (kind.whole) {
                     EXPECT_TRUE(installed);
                     EXPECT_TRUE(onDevice(client) == fresh);
-                    EXPECT_EQ(renamed, !nearlyFull);
+                    EXPECT_TRUE(renamed);
                     EXPECT_EQ(run.room.left(L"E:"), (nearlyFull ? -1 : 1000000) + oldBytes);
                     continue;
                 }

@@ -144,7 +144,8 @@ TEST_F(InstallPackageJobTest, ReplacedAndRemovedFilesGoFromBothStorages) {
 // (what a run cut off left, a link or second name of another device file, a link that leads nowhere, a
 // folder, a FIFO, a link put there the moment the copy is made) goes before the file is written, its room
 // counts, and nothing is ever written through it, whether the storage holds both copies (the new one
-// written beside the old and renamed over it) or only one (the old one goes once the entry is read whole).
+// written beside the old and renamed over it) or only one (the old one goes once the entry is read whole,
+// and the new one is written beside its name all the same).
 TEST_F(InstallPackageJobTest, WhateverStandsAtTheBesideNameGoesAndNothingIsWrittenThroughIt) {
     const std::string fresh = noise(300000, 6);
     const std::string old(300000, 'o');
@@ -195,7 +196,7 @@ TEST_F(InstallPackageJobTest, WhateverStandsAtTheBesideNameGoesAndNothingIsWritt
             EXPECT_EQ(result, 0);
             EXPECT_EQ(lastStatus().exitCode(), "1010");
             EXPECT_TRUE(readFile(map) == fresh);
-            EXPECT_EQ(besideMade, roomy);
+            EXPECT_TRUE(besideMade);
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other)));
             EXPECT_EQ(fs::hard_link_count(other), 1u);
             EXPECT_EQ(readFile(other), others);
