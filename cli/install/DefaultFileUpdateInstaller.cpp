@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -474,6 +475,7 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
 
 bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, InstallRun& run) {
     std::map<std::wstring, std::int64_t> written; // by storage root
+    std::set<std::wstring> opened;
     for (const UpdatePlacement& placed : placements) {
         if (!placed.update || placed.targetRoot.empty())
             continue;
@@ -481,6 +483,8 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
             if (!isConfinedRelativePath(file.client()) ||
                 !extractsFile(file, placed.targetRoot, placed.otherRoot))
                 continue;
+            if (opened.insert(placed.archivePath).second && !packageOpens(placed.archivePath, &run))
+                return false;
             const std::int64_t size = packageEntrySize(placed.archivePath, file.local(), &run);
             if (size < 0)
                 continue;

@@ -21,9 +21,10 @@ namespace ZorivanLorix {
 
 // What the packages' own directories show of the files the file installer would write for the updates,
 // looked at before any of them is written or any copy they replace is removed: false after the report of
-// a damaged package (1126) for the first entry larger than its description declares, or with which the
-// entries going below one storage root would pass the room the run has left there. An entry the archive
-// does not hold is left to its extraction's report.
+// a package whose archive does not open as its extraction would open it, or of a damaged package (1126)
+// for the first entry larger than its description declares, or with which the entries going below one
+// storage root would pass the room the run has left there. An entry the archive does not hold is left to
+// its extraction's report.
 bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, InstallRun& run);
 
 // A file that takes the place of a copy on the device (on its storage, or on the other one) is put in place

@@ -712,6 +712,11 @@ std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& e
     return !indexed ? -1 : indexed->folder ? 0 : static_cast<std::int64_t>(std::min(indexed->size, largest));
 }
 
+bool packageOpens(const std::wstring& archive, InstallRun* run) {
+    CallScope scope(run);
+    return openPackageArchive(archive, scope.archive) != nullptr;
+}
+
 namespace {
 
 // The open entry of the archive read to its end, each chunk handed to `take`; UNZ_OK, or the error that

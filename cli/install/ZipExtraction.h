@@ -67,6 +67,10 @@ struct ExtractedEntry {
 ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* run = nullptr,
                               ProgressObserver* observer = nullptr);
 
+// Whether the package archive opens as an extraction opens it: false after that extraction's own report
+// (the archive or its folder cannot be reached, or it is no archive).
+bool packageOpens(const std::wstring& archive, InstallRun* run = nullptr);
+
 // Reads the requested entry whole, as `extractPackage` would extract it, writing nothing: true when it
 // would pass every check of the extraction. Otherwise false after the extraction's own report, which names
 // the file it was to become.

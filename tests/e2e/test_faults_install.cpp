@@ -51,26 +51,43 @@ protected:
         before = deviceFiles();
     }
 
+    // One file the package's description lists: where it goes on the device, its entry in the archive and
+    // the bytes that entry holds.
+    struct Listed {
+        std::string client;
+        std::string local;
+        std::string bytes;
+    };
     // `xmlEdits`: xmlentry elements the update applies to device files.
     std::string command(const std::string& xmlEdits = std::string()) {
+        std::vector<Listed> listed;
+        for (const auto& file : files)
+            listed.push_back({file.first, file.first, file.second});
+        return commandListing(listed, xmlEdits, kIndicator, false);
+    }
+    // The installation of packages/Poi.zip as its description lists `listed`, the run's record `indicator`,
+    // its files checked after the installation where `checkHash` is set.
+    std::string commandListing(const std::vector<Listed>& listed, const std::string& xmlEdits,
+                               const std::string& indicator, bool checkHash) {
         std::string description = "<install version=\"1\"><update install_location=\"storage_for_software\" "
                                   "update_size=\"" +
                                   std::to_string(updateSize) +
                                   "\"><company>Zorivan</company><name>Poi</name>"
                                   "<version>1.0</version><update>0</update><uninstall>1</uninstall>" +
                                   xmlEdits;
-        for (const auto& file : files)
-            description += "<file file_size=\"" + std::to_string(file.second.size()) + "\" hash_key=\"" +
-                           md5Of(file.second) + "\"><client updateflag=\"0\">" + file.first +
-                           "</client><local>" + file.first + "</local></file>";
+        for (const Listed& file : listed)
+            description += "<file file_size=\"" + std::to_string(file.bytes.size()) + "\" hash_key=\"" +
+                           md5Of(file.bytes) + "\"><client updateflag=\"0\">" + file.client +
+                           "</client><local>" + file.local + "</local></file>";
         description += "</update></install>";
         const std::string zip = tree.path("packages/Poi.zip");
         const std::string bytes = readFile(zip);
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
                "CommandName=\"INSTALL_PACKAGE\" LocalInstall=\"1\" "
-               "CheckHashFile=\"false\"><StorageCardDriveLetter>" +
-               base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
-               "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
+               "CheckHashFile=\"" +
+               std::string(checkHash ? "true" : "false") + "\"><StorageCardDriveLetter>" + base64("E:") +
+               "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
+               "</SecondDriveLetter><IndicatorFileContent>" + base64(indicator) +
                "</IndicatorFileContent><PackageSequence><content><fileSize>" + std::to_string(bytes.size()) +
                "</fileSize><fileSizeUncompressed>8388618</fileSizeUncompressed><md5>" + md5Of(bytes) +
                "</md5><url>" + zip + "</url><name>Poi</name><installXML>" +
@@ -151,6 +168,53 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     expectNothingLost();
 
     expectSecondRunInstalls();
+}
+
+// The record of a run cut off tells the next start what the device holds. A retry that changes nothing (its
+// package no archive: refused before the device changes) leaves that record byte for byte, though it
+// brought its own; a retry that installs ends it.
+TEST_F(InstallFaultsTest, ARetryThatChangesNothingLeavesTheRecordOfTheRunCutOff) {
+    ChildFaults kill;
+    kill.killWhenExists = device + "/ZORIVAN/POI/large.poi";
+    kill.killAfterBytes = 1;
+    const ProcessResult killed = run.runFileMode(command(), kill);
+    ASSERT_TRUE(killed.killed && killed.signaled) << killed.exitCode;
+    ASSERT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+
+    const std::string zip = tree.path("packages/Poi.zip");
+    const std::string package = readFile(zip);
+    tree.writeFile("packages/Poi.zip", "no archive");
+    std::vector<Listed> listed;
+    for (const auto& file : files)
+        listed.push_back({file.first, file.first, file.second});
+    const std::string retryRecord = "<?xml version=\"1.0\"?>\n<pendingAction>retry</pendingAction>\n";
+    const ProcessResult refused = run.runFileMode(commandListing(listed, "", retryRecord, false));
+    EXPECT_EQ(refused.exitCode, 255) << refused.errorOutput;
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1119");
+    EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/last.poi")); // the refused retry wrote nothing
+
+    tree.writeFile("packages/Poi.zip", package);
+    expectSecondRunInstalls();
+}
+
+// The change is whole only once its files passed their check: an installation whose files do not (two
+// entries of the package written to one device name, the second over the first) keeps its record.
+TEST_F(InstallFaultsTest, AnInstallationWhoseFilesFailTheirCheckKeepsItsRecord) {
+    ASSERT_TRUE(packagetest::writeZip(tree.path("packages/Poi.zip"),
+                                      {{"one.poi", "the first entry"}, {"two.poi", "the second entry"}}));
+    const std::string client = "ZORIVAN/POI/one.poi";
+    const ProcessResult result = run.runFileMode(
+        commandListing({{client, "one.poi", "the first entry"}, {client, "two.poi", "the second entry"}}, "",
+                       kIndicator, true));
+    EXPECT_EQ(result.exitCode, 255) << result.errorOutput;
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1174");
+    EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+    expectNothingLost();
 }
 
 // The folder that holds `target`, as strace names it. Runs that look for a call on the target, or

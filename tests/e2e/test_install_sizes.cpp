@@ -302,7 +302,9 @@ protected:
     static constexpr std::int64_t M = 10485760;
     static constexpr uid_t kOtherUser = 4243;
 
-    enum class Hold { nobody, sameUser, otherUser };
+    // Who holds the row's file open: nobody, a reader (of the same user or another), or a writer of the
+    // same user (appending, or at its own offset).
+    enum class Hold { nobody, sameUser, otherUser, appending, atOffset };
     struct Row {
         const char* what;
         // Files on the device before (below ZORIVAN/POI), each of its bytes.
@@ -341,8 +343,9 @@ protected:
             ::close(fd);
         return set;
     }
-    // A process that holds `path` open for reading (as `user`, or the test's own), until it is ended.
-    static pid_t holdOpen(const std::string& path, uid_t user) {
+    // A process that holds `path` open as `hold` says (another user's as `user`, or the test's own), until
+    // it is ended.
+    static pid_t holdOpen(const std::string& path, Hold hold, uid_t user) {
         int ready[2];
         if (::pipe(ready) != 0)
             return -1;
@@ -351,7 +354,11 @@ protected:
             ::close(ready[0]);
             if (user != 0 && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
                 ::_exit(1);
-            if (::open(path.c_str(), O_RDONLY) < 0)
+            const int flags = hold == Hold::appending  ? O_WRONLY | O_APPEND
+                              : hold == Hold::atOffset ? O_WRONLY
+                                                       : O_RDONLY;
+            const int fd = ::open(path.c_str(), flags);
+            if (fd < 0 || (hold == Hold::atOffset && ::lseek(fd, 4096, SEEK_SET) != 4096))
                 ::_exit(1);
             (void)!::write(ready[1], "h", 1);
             for (;;)
@@ -412,8 +419,9 @@ protected:
         // Another user reaches the device's files through the test's folder.
         if (row.holder == Hold::otherUser && ::chmod(tree.root().c_str(), 0711) != 0)
             return 1;
-        const pid_t holder =
-            row.held.empty() ? 0 : holdOpen(poi(row.held), row.holder == Hold::otherUser ? kOtherUser : 0);
+        const pid_t holder = row.held.empty() ? 0
+                                              : holdOpen(poi(row.held), row.holder,
+                                                         row.holder == Hold::otherUser ? kOtherUser : 0);
         if (holder < 0)
             return 1;
         run.runFileMode(command(zip, described), row.backendAsOtherUser ? asUser(kRunner) : ChildFaults());
@@ -497,6 +505,21 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
          FS_IMMUTABLE_FL, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
         {"the replaced file held open", userFiles, replaceAndRemove, "f.bin", Hold::sameUser, "", 0, "",
          false, "9 1010, f.bin new, MAP/user.map missing, record gone, margin kept"},
+        // A copy another program writes is never emptied: it would take that program's writes.
+        {"the replaced file written by another program, appending", userFiles, replaceAndRemove, "f.bin",
+         Hold::appending, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
+        {"the replaced file written by another program at its own offset", userFiles, replaceAndRemove,
+         "f.bin", Hold::atOffset, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
+        {"the copy of a later file written by another program, whose room an earlier one needs",
+         {{"a.bin", std::string(100000, 'a')}, {"x.bin", map}},
+         {{"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}},
+         "x.bin",
+         Hold::appending,
+         "",
+         0,
+         "",
+         false,
+         "10 1100, a.bin old, x.bin old, record kept"},
         {"the copy of a later file held open, whose room an earlier one needs",
          {{"a.bin", std::string(100000, 'a')}, {"x.bin", map}},
          {{"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}},
