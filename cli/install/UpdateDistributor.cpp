@@ -665,7 +665,6 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
 
     // What the files may take on either storage: its room, less the margin alone (and on the primary
     // storage the room of the pending-action record).
-    const std::int64_t M = spaceSafetyMargin;
     const std::int64_t forFilesPrimary = roomForFiles(freePrimary - m_recordRoom, freedPrimary, 0, 0);
     const std::int64_t forFilesCard = roomForFiles(freeCard, freedCard, 0, 0);
     filesRoomPrimary = std::max<std::int64_t>(0, forFilesPrimary);
@@ -680,9 +679,9 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
         netCard = total - freedCard;
     } else {
         placement = -1;
-        missingPrimary = M + total - freePrimary - freedPrimary + m_recordRoom;
+        missingPrimary = total - forFilesPrimary;
         if (freeCard != 0)
-            missingCard = M + total - freeCard - freedCard;
+            missingCard = total - forFilesCard;
     }
     return 0;
 }
