@@ -181,6 +181,15 @@ bool writtenByAnotherProcess(int fd) {
     struct stat file {};
     if (::fstat(fd, &file) != 0)
         return false;
+    // The kernel grants a write lease only while no other descriptor anywhere has the file open for writing
+    // (nor, where it counts them, for reading): granted, nobody else writes it, for the price of two calls
+    // instead of a look at every process. A lease is the owner's (or the administrator's) to take, and not
+    // every file system grants one: refused, the processes tell. While the lease stands another program's
+    // open of the file waits for it to go; its break is told by a signal that nothing here minds.
+    if (::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;
