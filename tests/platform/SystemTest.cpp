@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ZorivanLorix {
@@ -150,6 +153,65 @@ TEST_F(SystemTest, RealProcessList) {
     }
     EXPECT_TRUE(isProcessRunning(upper));
     EXPECT_FALSE(isProcessRunning("lorix_no_such_program"));
+}
+
+// Whether another program writes a file: only a descriptor open for writing or a shared writable mapping
+// of that file, held by another process, counts; readers, private mappings, another file and this
+// process's own descriptors do not.
+TEST_F(SystemTest, AFileIsWrittenByAnotherProcessOnlyWhileOneHoldsItForWriting) {
+    writeFile("f.bin", std::string(8192, 'f'));
+    writeFile("other.bin", "other");
+    const std::string file = path("f.bin");
+    const struct {
+        const char* what;
+        std::string path;
+        int flags;
+        int mapping; // 0: none; else the mmap flags, the descriptor closed once mapped
+        bool written;
+    } rows[] = {
+        {"nobody", "", 0, 0, false},
+        {"a reader", file, O_RDONLY, 0, false},
+        {"a writer", file, O_WRONLY, 0, true},
+        {"an appending writer", file, O_WRONLY | O_APPEND, 0, true},
+        {"a reader and writer", file, O_RDWR, 0, true},
+        {"a writer of another file", path("other.bin"), O_RDWR, 0, false},
+        {"a shared writable mapping", file, O_RDWR, MAP_SHARED, true},
+        {"a private mapping", file, O_RDWR, MAP_PRIVATE, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            ::close(ready[0]);
+            if (!row.path.empty()) {
+                const int fd = ::open(row.path.c_str(), row.flags);
+                if (fd < 0)
+                    ::_exit(1);
+                if (row.mapping != 0) {
+                    if (::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, row.mapping, fd, 0) == MAP_FAILED)
+                        ::_exit(1);
+                    ::close(fd);
+                }
+            }
+            (void)!::write(ready[1], "h", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        // This process's own descriptor is open for reading and writing: it is no other program's.
+        const int own = ::open(file.c_str(), O_RDWR);
+        ASSERT_GE(own, 0);
+        EXPECT_EQ(writtenByAnotherProcess(own), row.written);
+        ::close(own);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
 }
 
 } // namespace
