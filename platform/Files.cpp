@@ -1,5 +1,5 @@
-// Files (Platform.h, "Files"): flushes onto the disk, the blocks a file takes, whole writes, and the
-// advisory locks on folders.
+// Files (Platform.h, "Files"): flushes onto the disk, the blocks a file takes, a file's identity, whole
+// writes, and the advisory locks on folders.
 
 #include "platform/Platform.h"
 
@@ -46,6 +46,34 @@ bool flushThrough(int fd, int (*flush)(int)) {
 }
 
 } // namespace
+
+FileIdentity fileIdentity(const struct stat& look) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(look.st_dev);
+    identity.inode = static_cast<std::uint64_t>(look.st_ino);
+    identity.size = static_cast<std::int64_t>(look.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(look.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(look.st_mtim.tv_nsec);
+    identity.changedSeconds = static_cast<std::int64_t>(look.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<std::int64_t>(look.st_ctim.tv_nsec);
+    return identity;
+}
+
+bool openFileIdentity(int fd, FileIdentity& identity) {
+    struct stat look {};
+    if (::fstat(fd, &look) != 0)
+        return false;
+    identity = fileIdentity(look);
+    return true;
+}
+
+bool sameFile(const FileIdentity& first, const FileIdentity& second) {
+    return first.device == second.device && first.inode == second.inode && first.size == second.size &&
+           first.modifiedSeconds == second.modifiedSeconds &&
+           first.modifiedNanoseconds == second.modifiedNanoseconds &&
+           first.changedSeconds == second.changedSeconds &&
+           first.changedNanoseconds == second.changedNanoseconds;
+}
 
 bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size) {
     std::size_t done = 0;

@@ -68,11 +68,8 @@ OutsideFile failedOpen(int error) {
 // The file kept from every write (keepFromWriting): known while `kept` is set.
 struct KeptFile {
     bool kept = false;
-    struct stat look {};
-    bool is(const struct stat& info) const {
-        return kept && info.st_dev == look.st_dev && info.st_ino == look.st_ino && info.st_size == look.st_size &&
-               info.st_mtim.tv_sec == look.st_mtim.tv_sec && info.st_mtim.tv_nsec == look.st_mtim.tv_nsec;
-    }
+    FileIdentity identity;
+    bool is(const struct stat& info) const { return kept && sameFile(fileIdentity(info), identity); }
 };
 std::mutex g_keptMutex;
 KeptFile g_kept;
@@ -285,11 +282,11 @@ OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigne
 void keepFromWriting(const std::string& path) {
     std::string native;
     struct stat info {};
-    const bool found = toNativeEntryPath(path, native) && ::lstat(native.c_str(), &info) == 0 &&
-                       S_ISREG(info.st_mode);
+    const bool found =
+        toNativeEntryPath(path, native) && ::lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     std::lock_guard<std::mutex> hold(g_keptMutex);
     g_kept.kept = found;
-    g_kept.look = info;
+    g_kept.identity = fileIdentity(info);
 }
 
 void stopKeepingFromWriting() {

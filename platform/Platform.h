@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct stat;
+
 namespace ZorivanLorix {
 namespace platform {
 
@@ -106,6 +108,28 @@ bool lookThroughEntry(const std::string& path, EntryLook& look);
 // opened or read whole.
 bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
 
+// "The file a check saw": the file itself as its file system knows it (device and inode, one however many
+// names it has), its size, and the times of its last write and its last change, to the nanosecond. Every
+// write, truncation, rename, link or change of permissions moves the change time to the system's clock, and
+// no user can set it back (a write time anyone who may write the file can): a file rewritten in place at
+// its size, or a file made later under the same inode, is not the file seen before. Taken from a look
+// (fileIdentity) or a descriptor (openFileIdentity), and held against another by sameFile alone.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+};
+// The identity of the file a look saw (stat, lstat, fstat, fstatat).
+FileIdentity fileIdentity(const struct stat& look);
+// The identity of the file open on `fd`, as it is now; false when it cannot be looked at.
+bool openFileIdentity(int fd, FileIdentity& identity);
+// Whether two identities are the one file unchanged between them: the same on all they hold.
+bool sameFile(const FileIdentity& first, const FileIdentity& second);
+
 // Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.
 bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size);
 // A document kept whole after every write, its closing tail last: writes `size` bytes (new entries then
@@ -166,10 +190,11 @@ enum class OpenRefusal {
 };
 
 // The one file of the process's that no open for writing (Write or Update) may empty or change, however it
-// is reached (a name of its own, a link to it, another name of the file): its device and inode, with its
-// size and the time of its last change, so that a file made later under the same inode is no match. An
-// open that finds it is refused with Kept before anything is written. keepFromWriting replaces the file
-// kept before; a file whose look fails, or stopKeepingFromWriting, keeps none.
+// is reached (a name of its own, a link to it, another name of the file): the file as its FileIdentity
+// had it when it was kept, so that a file made later under the same inode, or the file once another
+// program has changed it, is no match. An open that finds it is refused with Kept before anything is
+// written. keepFromWriting replaces the file kept before; a file whose look fails, or
+// stopKeepingFromWriting, keeps none.
 void keepFromWriting(const std::string& path);
 void stopKeepingFromWriting();
 

@@ -78,6 +78,9 @@ inline constexpr wchar_t exitCodeKey[] = L"exitCode";
 inline constexpr wchar_t pathKey[] = L"PATH";
 inline constexpr wchar_t driveKey[] = L"DRIVE";
 inline constexpr wchar_t fileKey[] = L"FILE";
+// Beside FILE, the same path, when a restore failed because that file (a backup file, a local package)
+// changed after its check: a failure of the file, not of the device.
+inline constexpr wchar_t changedFileKey[] = L"CHANGED";
 inline constexpr wchar_t pathSizeKey[] = L"PATH_SIZE";
 inline constexpr wchar_t unitKey[] = L"UNIT";
 inline constexpr wchar_t downloadPackageIdKey[] = L"downloadPackageID";

@@ -414,18 +414,6 @@ bool File_platformIndependent::takeForRead(const platform::OutsideFile& file, bo
     return true;
 }
 
-namespace {
-
-FileIdentity identityOf(const struct stat& info) {
-    FileIdentity identity;
-    identity.device = static_cast<std::uint64_t>(info.st_dev);
-    identity.inode = static_cast<std::uint64_t>(info.st_ino);
-    identity.size = static_cast<std::int64_t>(info.st_size);
-    return identity;
-}
-
-} // namespace
-
 bool File_platformIndependent::lookForRead(FileIdentity& identity) {
     identity = FileIdentity();
     std::string name;
@@ -435,7 +423,7 @@ bool File_platformIndependent::lookForRead(FileIdentity& identity) {
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
         if (S_ISREG(info.st_mode)) {
-            identity = identityOf(info);
+            identity = platform::fileIdentity(info);
             // Judged as the open would judge it. The owner's read bit decides for the owner (no entry of
             // an access list applies to the owner): a file of this user's with that bit set needs no
             // second look. For any other the system judges the effective user, its groups, the list.
@@ -455,11 +443,7 @@ bool File_platformIndependent::lookForRead(FileIdentity& identity) {
 }
 
 bool File_platformIndependent::openedIdentity(FileIdentity& identity) const {
-    struct stat info {};
-    if (!isOpen() || ::fstat(descriptor(), &info) != 0)
-        return false;
-    identity = identityOf(info);
-    return true;
+    return isOpen() && platform::openFileIdentity(descriptor(), identity);
 }
 
 void File_platformIndependent::prefetch() const {

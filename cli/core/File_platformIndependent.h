@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace ZorivanLorix {
+#include "platform/Platform.h"
 
-namespace platform {
-struct DiskSpace;
-struct OutsideFile;
-} // namespace platform
+namespace ZorivanLorix {
 
 // A folder whose files a copy opens one after the other: its path is resolved and held to its root
 // once (again after a moment), and each file is then opened by name below the folder's descriptor,
@@ -51,14 +48,8 @@ private:
     std::uint32_t m_user = 0;
 };
 
-// A file as its file system knows it (device and inode, one however many names it has) and its size: what
-// a first look at a file saw, for a later opening to be held against.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = -1;
-    bool sameFile(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
-};
+// What a first look at a file saw, for a later opening to be held against (platform::sameFile).
+using FileIdentity = platform::FileIdentity;
 
 class File_platformIndependent {
 public:

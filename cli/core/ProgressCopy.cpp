@@ -14,9 +14,8 @@ namespace ZorivanLorix {
 namespace {
 
 // Moves the source's bytes chunk by chunk, each counted as progress and followed by a look for an abort
-// request, to the source's end or, for a `limit` of
-// 0 or more, until that many bytes have moved (the end is then not asked for). `copied` gets the bytes
-// moved. Copied, Aborted or Failed; nothing is closed.
+// request, to the source's end or, for a `limit` of 0 or more, until that many bytes have moved (the end
+// is then not asked for). `copied` gets the bytes moved. Copied, Aborted or Failed; nothing is closed.
 ProgressCopyResult moveChunks(File_platformIndependent& source, File_platformIndependent& destination,
                               std::int32_t chunkSize, int progressStatus, std::int64_t limit,
                               std::int64_t& copied) {
@@ -59,6 +58,17 @@ ProgressCopyResult finish(File_platformIndependent& source, File_platformIndepen
     return result;
 }
 
+// How the file open as `now` moved from the one checked; empty when it is that file, unchanged.
+std::wstring howItMoved(const FileIdentity& now, const FileIdentity& checked) {
+    if (now.device != checked.device || now.inode != checked.inode)
+        return L"is another file than the one checked";
+    if (now.size != checked.size)
+        return L"holds " + formatInt64(now.size) + L" bytes now";
+    if (!platform::sameFile(now, checked))
+        return L"was written or changed since its check";
+    return std::wstring();
+}
+
 } // namespace
 
 ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
@@ -74,24 +84,22 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
 ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
                                            File_platformIndependent& destination, std::int32_t chunkSize,
                                            int progressStatus, const FileIdentity& checked,
-                                           std::wstring& problem) {
-    problem.clear();
+                                           std::wstring& change) {
+    change.clear();
     std::int64_t moved = 0;
     ProgressCopyResult result =
         moveChunks(source, destination, chunkSize, progressStatus, checked.size, moved);
     if (result == ProgressCopyResult::Copied) {
-        // One look at the descriptor once the bytes are across: the file read was the one checked, and it
-        // still holds what was checked, no more.
+        // One look at the descriptor once the bytes are across: the file read was the one checked, and
+        // nothing has written or changed it since, so the bytes copied are the ones checked, all of them.
         FileIdentity now;
-        if (!source.openedIdentity(now))
-            problem = L"could not be looked at after its copy";
-        else if (!now.sameFile(checked))
-            problem = L"is another file than the one checked";
-        else if (moved < checked.size)
-            problem = L"ended after " + formatInt64(moved) + L" bytes";
-        else if (now.size != checked.size)
-            problem = L"holds " + formatInt64(now.size) + L" bytes now";
-        if (!problem.empty())
+        const bool seen = source.openedIdentity(now);
+        if (seen) {
+            change = howItMoved(now, checked);
+            if (change.empty() && moved < checked.size)
+                change = L"ended after " + formatInt64(moved) + L" bytes";
+        }
+        if (!seen || !change.empty())
             result = ProgressCopyResult::Failed;
     }
     return finish(source, destination, result);

@@ -21,12 +21,13 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
                                     std::int64_t* copied = nullptr);
 
 // The same for a source that a first look saw as `checked`: exactly its bytes are copied, from that very
-// file. A source that is another file than the one
-// checked (its device and inode, looked at on the opened descriptor), that ends short of the checked size
-// or holds more than it, is a failure, and `problem` says which (for the log).
+// file. A source that is no longer the file checked once its bytes are across (its identity looked at on
+// the opened descriptor: another file, another size, written or changed since), or that ended short of the
+// checked size, is a failure, and `change` says how it moved (for the log); `change` stays empty for every
+// other end, a failure of the copy itself included.
 ProgressCopyResult copyCheckedWithProgress(File_platformIndependent& source,
                                            File_platformIndependent& destination, std::int32_t chunkSize,
                                            int progressStatus, const FileIdentity& checked,
-                                           std::wstring& problem);
+                                           std::wstring& change);
 
 } // namespace ZorivanLorix

@@ -663,9 +663,9 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
     }
-    std::wstring problem;
+    std::wstring change;
     switch (
-        copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked, problem)) {
+        copyCheckedWithProgress(source, destination, bufferSize, statRestoreInProgress, checked, change)) {
     case ProgressCopyResult::Copied:
         return 0;
     case ProgressCopyResult::Aborted:
@@ -673,13 +673,15 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
-    if (!problem.empty()) {
+    const std::wstring shown = shownPath(source.path());
+    StatusValues values = {{fileKey, shown}};
+    if (!change.empty()) {
         logLine(L"Backup file changed since it was checked (" + formatInt64(checked.size) + L" bytes): " +
-                source.path() + L" " + problem);
+                source.path() + L" " + change);
+        values.push_back({changedFileKey, shown});
     }
     StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
-                                        exitCodeRestoreBackupCopyFailed,
-                                        {{fileKey, shownPath(source.path())}});
+                                        exitCodeRestoreBackupCopyFailed, values);
     return -1;
 }
 

@@ -7,9 +7,10 @@
 // fits, every path its description lists leads to a place on one of the two storages, every file it lists
 // is there to be copied, and no cancel has come. Once the device begins to change, the run's pending-action
 // file stays on it until every file of the backup is back, so that a restore cancelled, failed or killed part
-// way is reported at the next start. What is put back is what was checked: each file is copied at the size
-// its check found, from the file that check looked at; a file changed since (shortened, grown, replaced by
-// another) fails the restore.
+// way is reported at the next start. What is put back is what was checked: each file is opened again by its
+// name and copied at the size its check found, and once its bytes are across it must still be the file that
+// check looked at (platform::sameFile); a file changed since (shortened, grown, replaced by another,
+// rewritten in place) fails the restore, naming it as the file changed.
 
 #include <cstdint>
 #include <map>

@@ -393,12 +393,15 @@ std::wstring problemOf(const OpenedPackage& package, const ContentDescription& c
 
 const wchar_t* const kPackageChanged = L"changed since it was opened for its check";
 
-// The failure of a local package that cannot be installed, logged with `problem` and reported naming it.
+// The failure of a local package that cannot be installed, logged with `problem` and reported naming it,
+// as the file changed when it changed since its check.
 void reportUnusableLocalPackage(const std::wstring& package, const std::wstring& problem) {
     logLine(L"Local package that cannot be installed: " + package + L" (" + problem + L")");
+    StatusValues values = {{fileKey, package}, {fileNameKey, package}};
+    if (problem == kPackageChanged)
+        values.push_back({changedFileKey, package});
     StatusXml::instance().reportFailure({100, L"The local package cannot be used: " + package + L"!"},
-                                        exitCodeExtractArchiveFolderNotAccessible,
-                                        {{fileKey, package}, {fileNameKey, package}});
+                                        exitCodeExtractArchiveFolderNotAccessible, values);
 }
 
 } // namespace

@@ -9,16 +9,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-} // namespace
-
 OpenedPackage::~OpenedPackage() {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -33,7 +23,7 @@ bool OpenedPackage::open() {
     const platform::OutsideFile file = platform::openOutsideFile(m_native, platform::OpenUse::Read);
     if (!file.ok())
         return false;
-    if (::fstat(file.fd, &m_opened) != 0) {
+    if (!platform::openFileIdentity(file.fd, m_opened)) {
         ::close(file.fd);
         return false;
     }
@@ -42,10 +32,11 @@ bool OpenedPackage::open() {
 }
 
 bool OpenedPackage::unchanged() const {
-    struct stat now {};
+    platform::FileIdentity now;
     struct stat named {};
-    return m_fd >= 0 && ::fstat(m_fd, &now) == 0 && sameFile(now, m_opened) &&
-           ::stat(m_native.c_str(), &named) == 0 && sameFile(named, m_opened);
+    return m_fd >= 0 && platform::openFileIdentity(m_fd, now) && platform::sameFile(now, m_opened) &&
+           ::stat(m_native.c_str(), &named) == 0 &&
+           platform::sameFile(platform::fileIdentity(named), m_opened);
 }
 
 PackageArchive::~PackageArchive() {
@@ -80,18 +71,18 @@ const OpenedPackage* PackageArchive::openedAt(const std::string& native) const {
 unzFile PackageArchive::open(const std::string& native, const struct stat& seen) {
     const OpenedPackage* opened = openedAt(native);
     // A package read through its opening is that file whatever its name names now.
-    if (m_zip && m_path == native && (opened || (m_identityKnown && sameFile(seen, m_identity))))
+    if (m_zip && m_path == native &&
+        (opened || (m_identityKnown && platform::sameFile(platform::fileIdentity(seen), m_identity))))
         return m_zip;
     close();
-    struct stat identity {};
-    unzFile zip =
-        opened ? openZipThrough(opened->descriptor(), native) : openZipForReading(native, &identity);
+    struct stat look {};
+    unzFile zip = opened ? openZipThrough(opened->descriptor(), native) : openZipForReading(native, &look);
     if (!zip)
         return nullptr;
     m_zip = zip;
     m_path = native;
     m_identityKnown = !opened;
-    m_identity = identity;
+    m_identity = platform::fileIdentity(look);
     return zip;
 }
 

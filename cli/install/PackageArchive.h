@@ -3,7 +3,7 @@
 // Installing a package extracts its entries one call at a time; opening the archive and searching its
 // central directory from the start for every entry costs time that grows with the square of the entry
 // count, so within a run (InstallRun.h) the archive read last stays open with an index built once. It is
-// used again only while the file is the same one (path, inode, size and times unchanged). An extraction
+// used again only while its path names the same file, unchanged (platform::sameFile). An extraction
 // outside a run holds one of its own for the call.
 //
 // A package the run has checked before (a local package of a device restore, OpenedPackage) is read
@@ -18,12 +18,13 @@
 #include <minizip/unzip.h>
 
 #include "cli/install/ArchiveEntryIndex.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 // A package file opened once for reading: checked through this opening, then read by the installation
 // through it (PackageArchive::readThrough), so that what is installed is the file that was checked. The
-// look taken at the open (device, inode, size and times) tells a file changed since.
+// identity taken at the open (platform::FileIdentity) tells a file changed since.
 class OpenedPackage {
 public:
     explicit OpenedPackage(std::string native) : m_native(std::move(native)) {}
@@ -39,7 +40,7 @@ public:
     const std::string& path() const { return m_native; }
     int descriptor() const { return m_fd; }
     // Its size at the open.
-    std::int64_t size() const { return static_cast<std::int64_t>(m_opened.st_size); }
+    std::int64_t size() const { return m_opened.size; }
     // Whether the opened file is still as the open found it (nothing written to it, no change of size or
     // times) and its path still names it: a file renamed over the name, or the bytes rewritten in place,
     // is a change.
@@ -48,7 +49,7 @@ public:
 private:
     std::string m_native;
     int m_fd = -1;
-    struct stat m_opened {};
+    platform::FileIdentity m_opened;
 };
 
 class PackageArchive {
@@ -85,7 +86,7 @@ private:
     std::vector<const OpenedPackage*> m_readThrough;
     std::string m_path;
     bool m_identityKnown = false;
-    struct stat m_identity {};
+    platform::FileIdentity m_identity;
     unzFile m_zip = nullptr;
     ArchiveEntryIndex m_index;
     std::wstring m_checkedFolder;

@@ -23,6 +23,7 @@
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/CancelledRunSupport.h"
 #include "tests/harness/BackendHarness.h"
+#include "tests/harness/RewriteInPlace.h"
 
 extern char** environ;
 
@@ -339,10 +340,10 @@ TEST_F(RestoreBackupCommandTest, ABackupThatCannotBePutBackWholeLeavesTheDeviceA
     }
 }
 
-// A backup file that another program shortens, grows, or replaces by another file of its size (renamed
-// over it) after the restore checked it, while the device is being emptied: the restore fails naming the
-// file and never reports success, the device keeps nothing of that file, and the record stays on the
-// device for the next start to report.
+// A backup file that another program shortens, grows, replaces by another file of its size (renamed over
+// it) or rewrites in place at its size after the restore checked it, while the device is being emptied:
+// the restore fails naming the file as the one changed and never reports success, the device keeps
+// nothing of that file, and the record stays on the device for the next start to report.
 TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndTheRecordStays) {
     ASSERT_EQ(makeBackup("Mine"), 0);
     const std::string folder = run.backupRoot() + "/Mine";
@@ -360,6 +361,7 @@ TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreA
              writeFileAt(map + ".other", std::string(saved.size(), 'o'));
              fs::rename(map + ".other", map);
          }},
+        {"rewritten in place at its size", [&] { rewriteInPlace(map, std::string(saved.size(), 'o')); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,6 +379,7 @@ TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreA
         EXPECT_EQ(status.exitCode(), "1094");
         EXPECT_EQ(status.description(1), "An error occurred at the copy process!");
         EXPECT_EQ(status.text("FILE"), map);
+        EXPECT_EQ(status.text("CHANGED"), map);
         EXPECT_FALSE(fileExists(internal + "/ZORIVAN/MAP/europe.map"));
         EXPECT_EQ(readFile(card + "/Music/song.mp3"), std::string(70000, 's'));
         EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);

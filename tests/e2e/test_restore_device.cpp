@@ -210,7 +210,8 @@ TEST_F(RestoreDeviceRunTest, ARestoreWhoseLocalPackageIsGoneLeavesTheDeviceAsItW
 // A local package that another program replaces once the restore has checked it (another file of the
 // same size renamed over it while the device is emptied) is never reported installed, with or without the
 // check of the installed files: the restore installs the package it checked, ends with the failure of a
-// package that fails its check, naming it, and its record stays on the device for the next start.
+// package that fails its check, naming it as the one changed, and its record stays on the device for the
+// next start.
 TEST_F(RestoreDeviceRunTest, ALocalPackageReplacedAfterItsCheckIsNeverReportedInstalled) {
     for (const bool checkHashFile : {true, false}) {
         SCOPED_TRACE(checkHashFile ? "files checked" : "no check");
@@ -234,6 +235,7 @@ TEST_F(RestoreDeviceRunTest, ALocalPackageReplacedAfterItsCheckIsNeverReportedIn
         EXPECT_EQ(status.stat(), 7);
         EXPECT_EQ(status.exitCode(), "1235");
         EXPECT_EQ(status.text("FILE"), package);
+        EXPECT_EQ(status.text("CHANGED"), package);
         EXPECT_TRUE(logged("Local package that cannot be installed: " + package +
                            " (changed since it was opened for its check)"));
         EXPECT_FALSE(fs::exists(tree.path("other.zip")));

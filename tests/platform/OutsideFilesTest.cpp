@@ -11,6 +11,7 @@
 
 #include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/NoWaitGuard.h"
+#include "tests/harness/RewriteInPlace.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -147,6 +148,21 @@ TEST_F(OutsideFilesTest, TheKeptFileIsNeverWrittenHoweverItIsReached) {
     EXPECT_TRUE(released.ok());
     if (released.ok())
         ::close(released.fd);
+}
+
+// The kept file is the file as it was kept, held to the same identity as any file a restore checked: once
+// another program has rewritten it in place at its size, even with its write time put back, it is no
+// longer the one kept, and a write reaches it as any other file.
+TEST_F(OutsideFilesTest, AKeptFileRewrittenInPlaceIsNoLongerTheOneKept) {
+    writeFile("root/record.xml", "the run's record");
+    keepFromWriting(path("root/record.xml"));
+    EXPECT_EQ(openOutsideFile(path("root/record.xml"), OpenUse::Update).refusal, OpenRefusal::Kept);
+    harness::rewriteInPlace(path("root/record.xml"), "another program!", true);
+    const OutsideFile file = openOutsideFile(path("root/record.xml"), OpenUse::Update);
+    EXPECT_TRUE(file.ok());
+    if (file.ok())
+        ::close(file.fd);
+    stopKeepingFromWriting();
 }
 
 // Outside every root (a file the user named on the PC, a download folder) a link is read through, but

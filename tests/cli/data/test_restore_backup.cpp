@@ -10,6 +10,7 @@
 #include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
+#include "tests/harness/RewriteInPlace.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 #include "tests/support/SimulationFile.h"
 
@@ -518,28 +519,47 @@ TEST_F(RestoreBackupTest, BackupFilesThatCannotBeCopiedAreRefusedBeforeTheDevice
     }
 }
 
-// A backup file that another program changes after the backup passed its check and before its copy
-// (shortened, grown, or replaced by another file of its size renamed over it) is not put back as it is
-// found: the restore fails naming the file, the device keeps nothing of it, and the run's change of the
-// device stays unfinished, so that its record is kept for the next start. The change comes at the first
-// change of the device, when every file has passed its check; the file is copied after two others (the
-// look-ahead of the copy has not opened it then).
+// What the test's tick source does each time a chunk of a copy is counted (the progress asks the clock
+// then): the place where another program's change lands in the middle of a copy, whatever the speed.
+std::function<void()> g_afterChunk;
+std::uint32_t tickAfterChunk() {
+    if (g_afterChunk)
+        g_afterChunk();
+    return 0;
+}
+
+// A backup file that another program changes after the backup passed its check (shortened, grown,
+// replaced by another file of its size renamed over it, or its bytes rewritten in place at its size, its
+// write time put back or not) is not put back as it is found: the restore fails naming the file as the one
+// changed, the device keeps nothing of it, and the run's change of the device stays unfinished, so that its
+// record is kept for the next start. The change comes at the first change of the device, when every file
+// has passed its check and before the file's copy (copied after two others: the look-ahead of the copy has
+// not opened it then), or in the middle of its copy, once its first chunk is across (the copy has read
+// its old bytes and reads the new ones after).
 TEST_F(RestoreBackupTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndKeepsTheRecord) {
     const std::string listed(3000000, 'z');
+    const std::string rewritten(listed.size(), 'y');
     const fs::path badFile = backupRoot / "B" / "storage_for_software" / "NEW" / "z.dat";
     const std::string other = badFile.string() + ".other";
     struct Case {
         const char* what;
         std::function<void()> change;
+        bool midCopy;
     };
     const Case cases[] = {
-        {"shortened", [&] { fs::resize_file(badFile, 1000); }},
-        {"grown", [&] { std::ofstream(badFile, std::ios::binary | std::ios::app) << "more"; }},
+        {"shortened", [&] { fs::resize_file(badFile, 1000); }, false},
+        {"grown", [&] { std::ofstream(badFile, std::ios::binary | std::ios::app) << "more"; }, false},
         {"replaced by another file of its size",
          [&] {
              writeText(other, std::string(listed.size(), 'o'));
              fs::rename(other, badFile);
-         }},
+         },
+         false},
+        {"rewritten in place at its size", [&] { harness::rewriteInPlace(badFile, rewritten); }, false},
+        {"rewritten in place at its size, its write time put back",
+         [&] { harness::rewriteInPlace(badFile, rewritten, true); }, false},
+        {"rewritten in place at its size mid-copy", [&] { harness::rewriteInPlace(badFile, rewritten); },
+         true},
     };
     const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     const std::string device = fs::canonical(internal).string() + "/";
@@ -558,12 +578,27 @@ TEST_F(RestoreBackupTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndKeeps
             job.setPendingActionContent(pending);
             bool changed = false;
             platform::setEntryCheckedHook([&](platform::EntryChange, const std::string& native) {
-                if (!changed && native.compare(0, device.size(), device) == 0) {
+                if (!c.midCopy && !changed && native.compare(0, device.size(), device) == 0) {
                     changed = true;
                     c.change();
                 }
             });
+            g_afterChunk = [&] {
+                ProgressObserver* observer = ProgressObserver::instance();
+                const std::vector<ProgressPhase>& phases = observer->phases();
+                if (!c.midCopy || changed || observer->position() >= phases.size())
+                    return;
+                const ProgressPhase& phase = phases[observer->position()];
+                if (phase.total == static_cast<std::int64_t>(listed.size()) && phase.done > 0 &&
+                    phase.done < phase.total) {
+                    changed = true;
+                    c.change();
+                }
+            };
+            ProgressObserver::setTickSourceForTests(&tickAfterChunk);
             const int result = job.restoreBackup();
+            ProgressObserver::setTickSourceForTests(nullptr);
+            g_afterChunk = nullptr;
             platform::setEntryCheckedHook(nullptr);
             EXPECT_TRUE(changed);
             EXPECT_NE(result, 0);
@@ -572,6 +607,7 @@ TEST_F(RestoreBackupTest, ABackupFileChangedAfterItsCheckFailsTheRestoreAndKeeps
             EXPECT_EQ(status["exitCode"], "1094");
             EXPECT_EQ(status["description1"], "An error occurred at the copy process!");
             EXPECT_EQ(status["FILE"], badFile.string());
+            EXPECT_EQ(status["CHANGED"], badFile.string());
             EXPECT_TRUE(deviceChangeUnfinished());
             EXPECT_FALSE(fs::exists(internal / "NEW" / "z.dat"));
             EXPECT_EQ(readText(internal / "NEW" / "b.txt"), "new b");

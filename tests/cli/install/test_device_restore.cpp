@@ -5,13 +5,13 @@
 #include "test_device_restore_support.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 
 #include "cli/core/Utf8Text.h"
 #include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
+#include "tests/harness/RewriteInPlace.h"
 
 namespace packagetest {
 namespace {
@@ -356,18 +356,21 @@ TEST_F(DeviceRestoreTest, ALocalPackageThatIsNotTheDescribedFileRefusesTheRestor
 }
 
 // A local package that another program changes once its check has read it, at the same size (another
-// file renamed over its name, or its bytes rewritten in place), is never reported installed, with or
-// without the check of the installed files; the failure is that of a package that fails its check, naming
-// it. Changed before the device is emptied, it refuses the restore with the device as it was. Changed
-// after, the restore has installed what the check read, and the run's record stays on the device for the
-// next start.
+// file renamed over its name, or its bytes rewritten in place, its write time put back or not), is never
+// reported installed, with or without the check of the installed files; the failure is that of a package
+// that fails its check, naming it as the one changed. Changed before the device is emptied, it refuses the
+// restore with the device as it was. Changed after, the restore has installed what the check read, and the
+// run's record stays on the device for the next start.
 TEST_F(DeviceRestoreTest, ALocalPackageChangedAfterItsCheckIsNeverReportedInstalled) {
-    enum class How { RenamedOver, RewrittenInPlace };
+    enum class How { RenamedOver, RewrittenInPlace, RewrittenWithItsWriteTimePutBack };
     for (const bool beforeTheDeviceChanges : {true, false}) {
-        for (const How how : {How::RenamedOver, How::RewrittenInPlace}) {
+        for (const How how :
+             {How::RenamedOver, How::RewrittenInPlace, How::RewrittenWithItsWriteTimePutBack}) {
             for (const bool checkHashFile : {false, true}) {
                 SCOPED_TRACE(std::string(beforeTheDeviceChanges ? "before the emptying, " : "after it, ") +
-                             (how == How::RenamedOver ? "renamed over" : "rewritten in place") +
+                             (how == How::RenamedOver        ? "renamed over"
+                              : how == How::RewrittenInPlace ? "rewritten in place"
+                                                             : "rewritten, its write time put back") +
                              (checkHashFile ? ", files checked" : ", no check"));
                 for (const fs::path& storage : {device, card}) {
                     fs::remove_all(storage);
@@ -392,8 +395,8 @@ TEST_F(DeviceRestoreTest, ALocalPackageChangedAfterItsCheckIsNeverReportedInstal
                         fs::rename(other, maps);
                         return;
                     }
-                    std::fstream out(maps, std::ios::in | std::ios::out | std::ios::binary);
-                    out << readFile(other);
+                    harness::rewriteInPlace(maps.string(), readFile(other),
+                                            how == How::RewrittenWithItsWriteTimePutBack);
                 };
                 // After the emptying: at the first change on the device once the packages are checked.
                 bool checked = false;
@@ -423,6 +426,7 @@ TEST_F(DeviceRestoreTest, ALocalPackageChangedAfterItsCheckIsNeverReportedInstal
                 EXPECT_EQ(status.stat, 7);
                 EXPECT_EQ(status.exitCode(), "1235");
                 EXPECT_EQ(status.values["FILE"], maps.string());
+                EXPECT_EQ(status.values["CHANGED"], maps.string());
                 EXPECT_EQ(readFile(device / "lorix-action.xml"), kPending);
                 if (beforeTheDeviceChanges) {
                     EXPECT_EQ(contentsOf(device), deviceBefore);
