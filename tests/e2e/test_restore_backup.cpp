@@ -65,8 +65,10 @@ protected:
         return result.exitCode;
     }
 
-    // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat.
-    std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat) const {
+    // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat. `record`: the run's
+    // pending-action document, kPendingAction when empty.
+    std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat,
+                                const std::string& record = std::string()) const {
         const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
         std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
                                "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
@@ -75,7 +77,7 @@ protected:
         if (withCard) {
             document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
         }
-        return document + "<IndicatorFileContent>" + base64(kPendingAction) +
+        return document + "<IndicatorFileContent>" + base64(record.empty() ? kPendingAction : record) +
                "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
     }
 
@@ -384,6 +386,32 @@ TEST_F(RestoreBackupCommandTest, ABackupFileChangedAfterItsCheckFailsTheRestoreA
         EXPECT_EQ(readFile(card + "/Music/song.mp3"), std::string(70000, 's'));
         EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
     }
+}
+
+// A restore that failed once it had emptied the device leaves its record, which tells the next start
+// that the device is not whole. A retry refused before it changes anything (a file of the backup gone
+// since) leaves that record as it found it, though it brought its own.
+TEST_F(RestoreBackupCommandTest, ARetryRefusedBeforeItChangesTheDeviceLeavesTheRecordOfTheFailedRestore) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string folder = run.backupRoot() + "/Mine";
+    const std::string map = folder + "/storage_for_software/ZORIVAN/MAP/europe.map";
+    layOutChangedDevice();
+    bool halted = false;
+    const ProcessResult failed = runHalted(
+        restoreDocument("Mine", true, true), internal, 2, [&] { fs::resize_file(map, 1000); }, halted);
+    ASSERT_TRUE(halted);
+    ASSERT_EQ(failed.exitCode, 255);
+    ASSERT_EQ(run.status().exitCode(), "1094");
+    ASSERT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+
+    fs::remove(folder + "/storage_for_content/Music/song.mp3");
+    const std::string retryRecord = "<?xml version=\"1.0\"?>\n<pendingAction>retry</pendingAction>\n";
+    const ProcessResult refused = run.runFileMode(restoreDocument("Mine", true, true, retryRecord));
+    EXPECT_EQ(refused.exitCode, 255);
+    const XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1092");
+    EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
 }
 
 // Links that lead off the device are left out of a backup (a file link with a log line, a folder link
