@@ -662,14 +662,14 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
         return false;
     if (!clearBesideNames(primaryRoot, cardRoot))
         return false;
-    // From here the device changes: a run that stops before every update is in place keeps its pending
-    // action on the device.
-    if (!beginDeviceChange())
+    // From the first removal, or else from the first file written, the device changes: a run that stops
+    // before every update is in place keeps its pending action on the device. One that stops before either
+    // has changed nothing.
+    if (!removeRemovedFiles(primaryRoot, cardRoot))
         return false;
-    removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
-    if (!installers.files->measureRoomLeft(primaryRoot, cardRoot) ||
+    if (!installers.files->measureRoomLeft(primaryRoot, cardRoot) || !beginDeviceChange() ||
         !installPlacements(setup, placements, run, installers, *registry.registration, *registry.file))
         return false;
     // The clean-up reads the registry as it was written.
@@ -757,18 +757,28 @@ bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot,
     return true;
 }
 
-void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
+bool InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
                                            const std::wstring& cardRoot) const {
     const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            if (file.updateFlag() == updateFlagRemove && isConfinedClientPath(file.client())) {
-                removeIfThere(joinDevicePath(primaryRoot, file.client()));
-                if (withCard)
-                    removeIfThere(joinDevicePath(cardRoot, file.client()));
+            if (file.updateFlag() != updateFlagRemove || !isConfinedClientPath(file.client()))
+                continue;
+            for (const std::wstring* root : {&primaryRoot, withCard ? &cardRoot : nullptr}) {
+                if (!root)
+                    continue;
+                File_platformIndependent removed(joinDevicePath(*root, file.client()));
+                if (!removed.exists())
+                    continue;
+                // The first removal changes the device.
+                if (!beginDeviceChange())
+                    return false;
+                if (!removed.remove())
+                    logLine(L"The file could not be removed: " + removed.path());
             }
         }
     }
+    return true;
 }
 
 bool InstallPackageJob::installPlacements(const InstallPhaseSetup& setup,

@@ -153,9 +153,10 @@ private:
     // storages, before anything of the user's: false, after the report that names what stays, when any of
     // it cannot be cleared.
     bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
-    // Then the files that the packages remove go. Those they replace stay until their replacements stand
-    // in place (DefaultFileUpdateInstaller).
-    void removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    // Then the files that the packages remove (4) go, from both storages; the device change begins before
+    // the first that stands there. False after the report that the run's record cannot be written. Those
+    // they replace stay until their replacements stand in place (DefaultFileUpdateInstaller).
+    bool removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
     bool installPlacements(const InstallPhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
