@@ -64,18 +64,8 @@ protected:
         return result.exitCode;
     }
 
-    // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat.
     std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat) const {
-        const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
-        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
-                               "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
-                               name + "</BackupName>\n<StorageCardDriveLetter" + disable + ">" +
-                               base64("E:") + "</StorageCardDriveLetter>\n";
-        if (withCard) {
-            document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
-        }
-        return document + "<IndicatorFileContent>" + base64(kPendingAction) +
-               "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
+        return restoreBackupDocument(name, withCard, disableFormat, kPendingAction);
     }
 
     int restore(const std::string& name, bool withCard, bool disableFormat) {
