@@ -21,6 +21,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/install/CheckedRoom.h"
 #include "cli/install/InstallRun.h"
 #include "cli/install/ZipExtraction.h"
@@ -288,6 +289,8 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     // name that goes while another program holds the file gives none.
     const HeldFile& heldFile = holds->second.files.at(held.fileId);
     if (heldFile.names != 1 || !m_run->room.isMeasured(root)) {
+        if (!beginDeviceChange())
+            return -1;
         logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
                 L" goes before its replacement, whose entry is whole");
         removeFile(root, replacement.client());
@@ -312,6 +315,8 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
         logLine(L"The storage's free room below " + root + L" does not hold " + file.client() +
                 L" with the room the copy of " + replacement.client() + L" would give: that copy stays");
         reportLack(root, lack);
+        return -1;
+    case CopyRoom::Unrecorded:
         return -1;
     case CopyRoom::NotItsOwn:
     case CopyRoom::InUse:
@@ -351,6 +356,8 @@ DefaultFileUpdateInstaller::emptyForRoom(const std::wstring& root, const std::ws
         if (room >= 0 && room < takes) {
             lack = takes - room;
             result = CopyRoom::Lacks;
+        } else if (!beginDeviceChange()) {
+            result = CopyRoom::Unrecorded;
         } else if (!platform::emptyOpenFile(copy.fd)) {
             result = CopyRoom::Kept;
         } else {
@@ -389,6 +396,8 @@ bool DefaultFileUpdateInstaller::emptyOwnCopy(const std::wstring& root, const In
         return false;
     case CopyRoom::InUse:
         reportCopyInUse(root, client);
+        return false;
+    case CopyRoom::Unrecorded:
         return false;
     case CopyRoom::Kept:
         break;
@@ -545,15 +554,20 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         // measured storage only on the room that is there.
         if (!checkPackageEntry(request, m_run))
             return false;
-        if (!m_run->room.isMeasured(targetRoot))
+        if (!m_run->room.isMeasured(targetRoot)) {
+            if (!beginDeviceChange())
+                return false;
             removeFile(targetRoot, client);
-        else if (!emptyOwnCopy(targetRoot, file, size))
+        } else if (!emptyOwnCopy(targetRoot, file, size)) {
             return false;
+        }
         letGo(targetRoot, file);
     }
     // A file written in place of its copy is a new file all the same, under its beside name: a program that
     // still holds the copy it replaces reaches none of it.
     request.checks.beside = road != Road::direct;
+    if (!beginDeviceChange())
+        return false;
     // The extraction itself finds the written file in place after closing it.
     const ExtractedEntry extracted = extractPackage(request, m_run, observer);
     if (extracted.written.empty() || !extracted.wroteFile) {

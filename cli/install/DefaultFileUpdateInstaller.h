@@ -43,7 +43,8 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
 // reaches nothing of it. Otherwise the installation stops with the lack of space, the copy as it was. A copy
 // that another program holds open for writing is never emptied: emptied, it would take that program's
 // writes, or that program its room. The user's own copy is then refused as in use (named in the report); a
-// copy of another file keeps its room.
+// copy of another file keeps its room. The run's change of the device (beginDeviceChange) begins with the
+// first copy emptied or removed, or the first file written.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Installs within `run` (its room and its package archive), which must outlive the installer; records
@@ -114,12 +115,13 @@ private:
     int releaseAnother(const std::wstring& root, const InstallFile& file, std::int64_t size);
     // What became of a copy asked to give its room (emptyForRoom).
     enum class CopyRoom {
-        Emptied,   // its blocks are free
-        Missing,   // nothing stands there
-        NotItsOwn, // no regular file whose blocks emptying gives this storage (a link, a file of more names)
-        InUse,     // another program writes it
-        Lacks,     // the room would not be there for the file even with it emptied
-        Kept,      // the system keeps it from changing
+        Emptied,    // its blocks are free
+        Missing,    // nothing stands there
+        NotItsOwn,  // no regular file whose blocks emptying gives this storage (a link, a file of more names)
+        InUse,      // another program writes it
+        Lacks,      // the room would not be there for the file even with it emptied
+        Kept,       // the system keeps it from changing
+        Unrecorded, // the run's record could not be written before the change (reported): it stays
     };
     // Empties the copy of `client` below the measured `root` through the one descriptor it is checked on,
     // for a file that takes `takes` bytes of the storage's free room: only where that free room measured

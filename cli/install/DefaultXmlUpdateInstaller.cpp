@@ -12,6 +12,7 @@
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/install/InstallRun.h"
 
 namespace ZorivanLorix {
@@ -212,7 +213,7 @@ std::wstring DefaultXmlUpdateInstaller::makeWorkingCopy(bool mayCreate) {
 }
 
 bool DefaultXmlUpdateInstaller::commitWorkingCopy(const std::wstring& copy, const std::wstring& device) {
-    if (device.empty() || !isRegularFile(copy))
+    if (device.empty() || !isRegularFile(copy) || !beginDeviceChange())
         return false;
     // The copy is staged beside the device file and renamed over it once complete: the device file is
     // either the old one or the whole new one, never removed first.

@@ -627,6 +627,9 @@ int InstallPackageJob::runInstallPhase(const InstallPhaseSetup& setup) {
         {exitCodeInstallHashValidation, exitCodeInstallCorruptFiles}, [this] { deleteDownloadedFiles(); });
     if (ended)
         return *ended;
+    // The clean-up writes the device's files too.
+    if (!beginDeviceChange())
+        return -1;
     const int cleaned = cleanUpRegistry(setup, registry.file, primaryRoot, cardRoot);
     // The change is whole only once its files passed their check and the registry is clean: any failure
     // before keeps the pending action on the device.
@@ -662,14 +665,14 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
         return false;
     if (!clearBesideNames(primaryRoot, cardRoot))
         return false;
-    // From the first removal, or else from the first file written, the device changes: a run that stops
-    // before every update is in place keeps its pending action on the device. One that stops before either
-    // has changed nothing.
+    // From the first removal, or else from the first file emptied, removed or written, the device changes
+    // (the installers begin it): a run that stops before every update is in place keeps its pending action
+    // on the device. One that stops before any of them has changed nothing.
     if (!removeRemovedFiles(primaryRoot, cardRoot))
         return false;
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
-    if (!installers.files->measureRoomLeft(primaryRoot, cardRoot) || !beginDeviceChange() ||
+    if (!installers.files->measureRoomLeft(primaryRoot, cardRoot) ||
         !installPlacements(setup, placements, run, installers, *registry.registration, *registry.file))
         return false;
     // The clean-up reads the registry as it was written.

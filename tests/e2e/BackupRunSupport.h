@@ -1,6 +1,6 @@
 #pragma once
-// What the black-box backup tests share: the device's version file and the simulated device with an
-// internal drive E and a card F.
+// What the black-box backup tests share: the device's version file, the simulated device with an internal
+// drive E and a card F, and the restore's command.
 
 #include <map>
 #include <string>
@@ -27,6 +27,21 @@ inline harness::Simulation deviceWithCard(const std::string& internal, const std
     simulation.drives.push_back({"F", card, cardAttributes});
     simulation.nodes.push_back(harness::deviceTree("SN0001", "E", "F"));
     return simulation;
+}
+
+// The GUI's RESTORE_BACKUP document of the backup `name` to E (and F, with the card), with the record's
+// text `indicator`; the drive elements carry DisableFormat when the device is to be emptied file by file.
+inline std::string restoreBackupDocument(const std::string& name, bool withCard, bool disableFormat,
+                                         const std::string& indicator) {
+    const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
+    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
+                           "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
+                           name + "</BackupName>\n<StorageCardDriveLetter" + disable + ">" +
+                           harness::base64("E:") + "</StorageCardDriveLetter>\n";
+    if (withCard)
+        document += "<SecondDriveLetter" + disable + ">" + harness::base64("F:") + "</SecondDriveLetter>\n";
+    return document + "<IndicatorFileContent>" + harness::base64(indicator) +
+           "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
 }
 
 } // namespace backuprun

@@ -1,10 +1,12 @@
 #pragma once
 // What the black-box install runs share: packages made up in the test (files and a change of the
-// device's version.xml naming the package), the zip and content element of each, the INSTALL_PACKAGE and
-// UNINSTALL_PACKAGE commands, and a simulated device with an internal drive E: and a card F:.
+// device's version.xml naming the package), the zip and content element of each, the INSTALL_PACKAGE,
+// UNINSTALL_PACKAGE and RESTORE_DEVICE commands, and a simulated device with an internal drive E: and a
+// card F:.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,6 +85,36 @@ struct Package {
     }
 };
 
+// The content element of the local package at `zipPath` (reached at `url`), described by `description`,
+// whose files hold `uncompressed` bytes; `index` is its place among a device restore's packages (0: none).
+inline std::string packageContent(const std::string& name, const std::string& url, const std::string& zipPath,
+                                  std::uint64_t uncompressed, const std::string& description,
+                                  const std::string& scratch, int index = 0) {
+    const std::string packed = packagetest::zipBytes(scratch, {{"install.xml", description}});
+    return "<content><fileSize>" + std::to_string(fs::file_size(zipPath)) +
+           "</fileSize><fileSizeUncompressed>" + std::to_string(uncompressed) +
+           "</fileSizeUncompressed><md5>" + packagetest::md5OfFile(zipPath) + "</md5>" +
+           (index > 0 ? "<index>" + std::to_string(index) + "</index>" : std::string()) + "<url>" +
+           escaped(url) + "</url><name>" + name + "</name><installXML>" + base64(packed) +
+           "</installXML><id>" + name + "-id</id></content>";
+}
+
+// The GUI's RESTORE_DEVICE of local packages (or its space check, `commandName`) to E and, with the card,
+// F, with the record's text `indicator`; with `disableFormat` the drives are emptied file by file.
+inline std::string restoreDeviceCommand(const std::string& commandName, bool checkHashFile,
+                                        const std::string& contents, const std::string& indicator,
+                                        bool withCard = true, bool disableFormat = false) {
+    const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command CommandName=\"" + commandName +
+        "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"" + (checkHashFile ? "true" : "false") +
+        "\"><StorageCardDriveLetter" + disable + ">" + base64("E:") + "</StorageCardDriveLetter>";
+    if (withCard)
+        text += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>";
+    return text + "<IndicatorFileContent>" + base64(indicator) + "</IndicatorFileContent><PackageSequence>" +
+           contents + "</PackageSequence></Command></CommandSequence>\n";
+}
+
 // One run of the stand-in download server, ended with the test.
 class PackageServer : public harness::FakeServer {
 public:
@@ -119,16 +151,11 @@ protected:
     // The package's zip in the served folder; the content element of the command.
     std::string content(const Package& package, const std::string& url, const std::string& zipPath) {
         packagetest::writeZip(zipPath, package.entries());
-        const std::string bytes = readFile(zipPath);
         std::size_t uncompressed = 0;
         for (const PackageFile& file : package.files)
             uncompressed += file.data.size();
-        const std::string description =
-            packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", package.description()}});
-        return "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
-               std::to_string(uncompressed) + "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><url>" +
-               escaped(url) + "</url><name>" + package.name + "</name><installXML>" + base64(description) +
-               "</installXML><id>" + package.name + "-id</id></content>";
+        return packageContent(package.name, url, zipPath, uncompressed, package.description(),
+                              tree.path("description.zip"));
     }
     std::string localContent(const Package& package) {
         const std::string zip = tree.path("packages/" + package.name + ".zip");

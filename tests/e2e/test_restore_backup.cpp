@@ -69,16 +69,7 @@ protected:
     // pending-action document, kPendingAction when empty.
     std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat,
                                 const std::string& record = std::string()) const {
-        const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
-        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
-                               "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
-                               name + "</BackupName>\n<StorageCardDriveLetter" + disable + ">" +
-                               base64("E:") + "</StorageCardDriveLetter>\n";
-        if (withCard) {
-            document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
-        }
-        return document + "<IndicatorFileContent>" + base64(record.empty() ? kPendingAction : record) +
-               "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
+        return restoreBackupDocument(name, withCard, disableFormat, record.empty() ? kPendingAction : record);
     }
 
     int restore(const std::string& name, bool withCard, bool disableFormat) {

@@ -11,6 +11,7 @@
 #include "cli/core/MD5.h"
 #include "tests/cli/install/PackageTestSupport.h"
 #include "tests/e2e/CancelledRunSupport.h"
+#include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -72,25 +73,15 @@ protected:
             "</update></install>";
         const std::string zip = tree.path("packages/" + name + ".zip");
         packagetest::writeZip(zip, entries);
-        const std::string bytes = readFile(zip);
-        const std::string zippedDescription =
-            packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", description}});
-        return "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
-               std::to_string(size) + "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><index>" +
-               std::to_string(index) + "</index><url>" + zip + "</url><name>" + name + "</name><installXML>" +
-               base64(zippedDescription) + "</installXML><id>" + name + "-id</id></content>";
+        return installrun::packageContent(name, zip, zip, size, description, tree.path("description.zip"),
+                                          index);
     }
 
     std::string command(const std::string& name, bool checkHashFile = true) {
         return command(name, checkHashFile, localContent());
     }
     std::string command(const std::string& name, bool checkHashFile, const std::string& contents) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command CommandName=\"" + name +
-               "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"" + (checkHashFile ? "true" : "false") +
-               "\"><StorageCardDriveLetter>" + base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" +
-               base64("F:") + "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
-               "</IndicatorFileContent><PackageSequence>" + contents +
-               "</PackageSequence></Command></CommandSequence>\n";
+        return installrun::restoreDeviceCommand(name, checkHashFile, contents, kIndicator);
     }
 
     bool logged(const std::string& entry) const {

@@ -41,6 +41,18 @@ inline std::string md5Of(const std::string& bytes) {
     return digest.hexDigest();
 }
 
+// The MD5 of a file's bytes, read a block at a time (a package may be larger than what a test holds).
+inline std::string md5OfFile(const fs::path& path) {
+    setup2::MD5 digest;
+    digest.init();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(std::size_t(1) << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        digest.update(reinterpret_cast<const unsigned char*>(block.data()),
+                      static_cast<std::uint32_t>(in.gcount()));
+    return digest.hexDigest();
+}
+
 // Bytes that do not compress, so that an archive holding them is as big as they are.
 inline std::string noise(std::size_t size, unsigned seed) {
     std::string data(size, '\0');
@@ -257,6 +269,79 @@ inline bool writeLyingZip(const fs::path& path, const std::string& name, const s
 inline std::uint32_t crcOf(const std::string& data) {
     return static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// A zip of stored entries: `entries` with their bytes, then `name` holding `zeros` zero bytes, which the
+// archive's file keeps as a hole. A package about the size of a volume is made at once and takes no room
+// where it lies; its entry is whole for every reader (an archive of less than 4 GiB: no zip64 records).
+inline bool writeZipWithZeros(const fs::path& path, const std::vector<ZipEntry>& entries,
+                              const std::string& name, std::uint32_t zeros) {
+    struct Stored {
+        std::string name;
+        std::uint32_t size, crc, offset;
+    };
+    const auto put = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    // A local header, or with `central` the central directory's, of the stored entry.
+    const auto header = [&put](const Stored& entry, bool central) {
+        std::string bytes;
+        put(bytes, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central)
+            put(bytes, 20, 2); // made by
+        put(bytes, 10, 2);     // needed to extract
+        put(bytes, 0, 4);      // flags, method: stored
+        put(bytes, (13u << 11) | (42u << 5) | 5u, 2);
+        put(bytes, ((2019u - 1980u) << 9) | (5u << 5) | 17u, 2);
+        for (const std::uint32_t value : {entry.crc, entry.size, entry.size})
+            put(bytes, value, 4);
+        put(bytes, entry.name.size(), 2);
+        put(bytes, 0, 2); // extra field
+        if (central) {
+            put(bytes, 0, 8); // comment, disk, internal and external attributes
+            put(bytes, 0, 2);
+            put(bytes, entry.offset, 4);
+        }
+        return bytes + entry.name;
+    };
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<Stored> stored;
+    std::uint64_t at = 0;
+    for (const ZipEntry& entry : entries) {
+        stored.push_back({entry.name, static_cast<std::uint32_t>(entry.data.size()), crcOf(entry.data),
+                          static_cast<std::uint32_t>(at)});
+        const std::string local = header(stored.back(), false);
+        out << local << entry.data;
+        at += local.size() + entry.data.size();
+    }
+    const std::string block(std::size_t(1) << 20, '\0');
+    const uLong blockCrc = crcOf(block);
+    uLong crc = crc32(0, nullptr, 0);
+    std::uint32_t left = zeros;
+    for (; left >= block.size(); left -= static_cast<std::uint32_t>(block.size()))
+        crc = crc32_combine(crc, blockCrc, static_cast<z_off_t>(block.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), left);
+    stored.push_back({name, zeros, static_cast<std::uint32_t>(crc), static_cast<std::uint32_t>(at)});
+    const std::string local = header(stored.back(), false);
+    out << local;
+    at += local.size() + zeros;
+    // Past the end of the file: what lies between is a hole.
+    out.seekp(static_cast<std::streamoff>(at));
+    std::string directory;
+    for (const Stored& entry : stored)
+        directory += header(entry, true);
+    std::string end;
+    put(end, 0x06054b50, 4);
+    put(end, 0, 4); // this disk, the directory's disk
+    put(end, stored.size(), 2);
+    put(end, stored.size(), 2);
+    put(end, directory.size(), 4);
+    put(end, at, 4);
+    put(end, 0, 2); // comment
+    out << directory << end;
+    return static_cast<bool>(out) && at + directory.size() + end.size() < (std::uint64_t(1) << 32);
 }
 
 // What a package's entry may have suffered on its way: a byte of its deflated bytes flipped, its checksum
