@@ -68,7 +68,9 @@ protected:
     static constexpr const char* kRestoreIndicator =
         "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
 
-    enum class Job { install, restoreBackup, restoreDevice };
+    // An installation of f.bin in place of its copy; one whose first file needs the room of another file's
+    // copy, which goes before its own replacement; the two full restores.
+    enum class Job { install, installBeforeAnother, restoreBackup, restoreDevice };
     // Where the room lands against what the run needs: the volume's count fits and the user's room lacks
     // by more than the write (a restore: what it restores cannot be written at all); the user's room lacks
     // 8.6 MB of the margin only; the user's room fits.
@@ -145,6 +147,33 @@ protected:
         return installCommand({content}, true, false, false);
     }
 
+    // a.bin replaced by a larger one that needs the room of x.bin's copy, which a later file of the package
+    // replaces by a small one: x.bin's copy goes first, but only where the user's room is then there.
+    std::string layOutInstallBeforeAnother(std::ostream& notes, std::vector<Laid>& laid) {
+        const std::string a(100000, 'a');
+        const std::string aNew(3000000, 'n');
+        const std::string x(12500000, 'x');
+        const std::string xNew(100000, 'm');
+        tree.writeFile("device/ZORIVAN/version.xml",
+                       "<config><software><version>1</version></software><contents/></config>");
+        tree.writeFile("device/ZORIVAN/POI/a.bin", a);
+        tree.writeFile("device/ZORIVAN/POI/x.bin", x);
+        const std::string content =
+            localContent({"Big", {{"ZORIVAN/POI/a.bin", aNew}, {"ZORIVAN/POI/x.bin", xNew}}});
+        std::int64_t needs = M;
+        for (const std::string* written : {&aNew, &xNew}) {
+            const std::int64_t size = static_cast<std::int64_t>(written->size());
+            needs += size + clusterSlackOf(size);
+        }
+        needs -= static_cast<std::int64_t>(a.size() + x.size());
+        const bool filled = fillTo(40000);
+        const Volume volume = volumeAt(device);
+        notes << (filled ? "" : "not filled, ") << "free " << fits(volume.free >= needs) << ", available "
+              << fits(volume.available >= needs);
+        laid = {{"ZORIVAN/POI/a.bin", a, aNew}, {"ZORIVAN/POI/x.bin", x, xNew}};
+        return installCommand({content}, true, false, false);
+    }
+
     // A full backup of a map larger than the device's, made by MAKE_BACKUP from another folder: it takes the
     // emptied volume less half its reserves, more than a write of the user's can take.
     std::string layOutRestoreBackup(std::ostream& notes, std::vector<Laid>& laid) {
@@ -217,7 +246,9 @@ protected:
         std::vector<Laid> laid;
         fs::remove_all(run.backupRoot() + "/Mine");
         fs::remove_all(tree.path("packages"));
-        const std::string document = row.job == Job::install         ? layOutInstall(row.room, notes, laid)
+        const std::string document = row.job == Job::install ? layOutInstall(row.room, notes, laid)
+                                     : row.job == Job::installBeforeAnother
+                                         ? layOutInstallBeforeAnother(notes, laid)
                                      : row.job == Job::restoreBackup ? layOutRestoreBackup(notes, laid)
                                                                      : layOutRestoreDevice(notes, laid);
         fs::remove(run.workFolder() + "/ud_LorixCLI.xml");
@@ -264,6 +295,9 @@ TEST_F(ReservedRoomRunTest, RoomTheFileSystemKeepsBackIsNoRoomForTheUsersWrites)
          stopped},
         {"the one-copy road, the room there for the user's writes", Job::install, Room::there,
          "free fits, available fits; 9 1010, ZORIVAN/POI/f.bin new, record gone, margin kept"},
+        {"another file's copy that the first file's room needs", Job::installBeforeAnother,
+         Room::volumeCountOnly,
+         "free fits, available short; 10 1100, ZORIVAN/POI/a.bin old, ZORIVAN/POI/x.bin old, record gone"},
         {"RESTORE_BACKUP of a full backup, emptied file by file", Job::restoreBackup, Room::volumeCountOnly,
          "capacity fits, capacity for writes short; 7 1081" + untouched},
         {"RESTORE_DEVICE of a local package, emptied file by file", Job::restoreDevice, Room::volumeCountOnly,
