@@ -1,9 +1,12 @@
 #include "gui/shell/PageSwitcher.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QMenuBar>
 #include <QMutexLocker>
+#include <QWebEngineView>
+#include <algorithm>
 
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/errors/ErrorWindows.h"
@@ -12,6 +15,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/ShellTexts.h"
+#include "gui/views/common/AbstractView.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/DeleteBackupView.h"
@@ -44,6 +48,18 @@
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
+
+namespace {
+// A later child lies over an earlier one.
+int stackingPlace(QWidget* widget) {
+    return widget->parentWidget()->children().indexOf(widget);
+}
+
+// A question that waits for its answer in a loop of its own.
+bool hasItsOwnWait(QWidget* widget) {
+    return dynamic_cast<AbstractView*>(widget) || qobject_cast<IntegrityCheckPopUp*>(widget);
+}
+} // namespace
 
 PageSwitcher::PageSwitcher(IPageSwitcherHost& host, LorixMainWindow& window)
     : QObject(nullptr), m_host(host), m_window(window) {}
@@ -100,6 +116,9 @@ void PageSwitcher::registerPageReset(std::function<void()> reset) {
 
 void PageSwitcher::hideAllPages() {
     setGroupSelectionStopFlag(1);
+    // Nothing asked for before the reset is wanted after it, also what waits under an error window (a web
+    // view waits hidden: the reset is the one road that hides it).
+    m_heldUnderErrorWindow.clear();
     // Open dialogs end first: a page switched away under a waiting dialog would leave it without its
     // caller's page.
     EventListenerHolder::instance()->getEventFilter()->notify();
@@ -209,6 +228,13 @@ void PageSwitcher::followErrorWindows(ErrorWindows& windows) {
         m_errorWindowStands = windows.anyOpen();
         setPagesUnderErrorWindowsEnabled(!m_errorWindowStands);
         setControlsEnabled(m_disableCount == 0);
+        // Whatever ends in the background meanwhile may raise or show its page: every one is seen here.
+        if (m_errorWindowStands) {
+            qApp->installEventFilter(this);
+            return;
+        }
+        qApp->removeEventFilter(this);
+        bringBackFromUnderErrorWindow();
     };
     connect(&windows, &ErrorWindows::opened, this, follow);
     connect(&windows, &ErrorWindows::allAnswered, this, follow);
@@ -229,6 +255,109 @@ void PageSwitcher::setPagesUnderErrorWindowsEnabled(bool enabled) {
             continue;
         page->setEnabled(false);
         m_pagesUnderErrorWindows.emplace_back(page);
+    }
+}
+
+bool PageSwitcher::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::ZOrderChange) && watched->isWidgetType())
+        keepErrorWindowInFront(static_cast<QWidget*>(watched), type == QEvent::Show);
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* PageSwitcher::frontErrorWindow() const {
+    const QObjectList& pages = m_views.workArea->children();
+    for (auto page = pages.crbegin(); page != pages.crend(); ++page) {
+        auto* window = qobject_cast<ErrorHandlerView*>(*page);
+        if (window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void PageSwitcher::keepErrorWindowInFront(QWidget* widget, bool justShown) {
+    if (!m_errorWindowStands || widget->isWindow() || widget->window() != &m_window || !widget->isVisible())
+        return;
+    QWidget* errorWindow = frontErrorWindow();
+    if (!errorWindow)
+        return;
+    if (widget == errorWindow) {
+        // What lay over its place as it came (a web view, the wait overlay, a page raised over the work
+        // area) goes under it, at every level of the window.
+        std::vector<QWidget*> over;
+        for (QWidget* place = errorWindow; place != &m_window && place->parentWidget();
+             place = place->parentWidget()) {
+            const QObjectList& siblings = place->parentWidget()->children();
+            for (qsizetype i = siblings.indexOf(place) + 1; i < siblings.size(); ++i) {
+                auto* sibling = qobject_cast<QWidget*>(siblings.at(i));
+                if (sibling && !sibling->isWindow() && sibling->isVisible() &&
+                    !qobject_cast<ErrorHandlerView*>(sibling) &&
+                    sibling->geometry().intersects(place->geometry()))
+                    over.push_back(sibling);
+            }
+        }
+        for (QWidget* sibling : over)
+            putUnderErrorWindow(sibling);
+        return;
+    }
+    // Only the parts of the window beside the error window's own line of parents can lie over it; what
+    // changes inside one of them is decided by that part's own show and raise.
+    QWidget* parent = widget->parentWidget();
+    if (!parent || !parent->isAncestorOf(errorWindow) || widget->isAncestorOf(errorWindow) ||
+        errorWindow->isAncestorOf(widget))
+        return;
+    // A question that opens meanwhile waits inside the error window's wait: it is answered first.
+    if (justShown && hasItsOwnWait(widget))
+        return;
+    QWidget* errorPlace = errorWindow;
+    while (errorPlace->parentWidget() != parent)
+        errorPlace = errorPlace->parentWidget();
+    if (stackingPlace(widget) > stackingPlace(errorPlace) &&
+        widget->geometry().intersects(errorPlace->geometry()))
+        putUnderErrorWindow(widget);
+}
+
+void PageSwitcher::putUnderErrorWindow(QWidget* widget) {
+    widget->lower();
+    if (!widget->testAttribute(Qt::WA_ForceDisabled)) {
+        widget->setEnabled(false);
+        m_pagesUnderErrorWindows.emplace_back(widget);
+    }
+    const auto held = std::find_if(m_heldUnderErrorWindow.begin(), m_heldUnderErrorWindow.end(),
+                                   [widget](const HeldPage& page) { return page.widget == widget; });
+    const bool hiddenHere = held != m_heldUnderErrorWindow.end() && held->hiddenHere;
+    if (held != m_heldUnderErrorWindow.end())
+        m_heldUnderErrorWindow.erase(held);
+    m_heldUnderErrorWindow.push_back(HeldPage{widget, hiddenHere});
+    // A web view lies over the frame's header too, whose clear parts would show it below them: it waits
+    // hidden. Not inside the show or raise that brought it (the widget is not done showing yet).
+    if (!qobject_cast<QWebEngineView*>(widget))
+        return;
+    QPointer<QWidget> view(widget);
+    QMetaObject::invokeMethod(
+        this,
+        [this, view]() {
+            if (!view)
+                return;
+            for (HeldPage& page : m_heldUnderErrorWindow) {
+                if (page.widget == view && !view->isHidden()) {
+                    view->hide();
+                    page.hiddenHere = true;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void PageSwitcher::bringBackFromUnderErrorWindow() {
+    std::vector<HeldPage> held;
+    held.swap(m_heldUnderErrorWindow);
+    // A page its flow hid meanwhile stays hidden; the last one asked for ends in front.
+    for (const HeldPage& page : held) {
+        if (!page.widget || (page.widget->isHidden() && !page.hiddenHere))
+            continue;
+        page.widget->raise();
+        page.widget->show();
     }
 }
 

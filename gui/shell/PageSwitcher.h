@@ -72,6 +72,16 @@ public:
     // gives the controls back for good (a choice would empty the work area and end the error window
     // unanswered). Once it is answered they are as the busy count says. A close from the window's frame
     // is the exit controller's to keep. Called once the views are built.
+    //
+    // This is also the one place that decides what is in front of the work area while an error window
+    // stands: nothing comes over it. A page, a web view or an overlay of the window that a flow raises or
+    // shows meanwhile (a load, a query or an operation that ended in the background), and one that lay
+    // over the error window's place when it came, goes under it and is off like the pages there (a web
+    // view, which would show through the header, waits hidden); once the window is answered, each that its
+    // flow still shows comes in front again, in the order they asked, before the flow goes on with the
+    // answer. What a reset meanwhile emptied stays away. The one exception is a question that opens
+    // meanwhile with a wait of its own (a modal view, the integrity question): its wait runs inside the
+    // error window's, so it must be answered first, and it comes in front.
     void followErrorWindows(ErrorWindows& windows);
     void setBackupDisabled(bool disabled);
 
@@ -87,6 +97,10 @@ public:
     // Where the login dialog's web view goes: beside the side menu or, right to left, at the edge.
     int loginWebViewLeft() const { return m_loginWebViewLeft; }
 
+protected:
+    // While an error window stands: every widget of the window that is shown or raised.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Tests read the busy count through it.
     friend class ShellProbe;
@@ -94,6 +108,14 @@ private:
     void setControlsEnabled(bool enabled);
     // The pages of the work area under the error windows off (false), or given back as they were (true).
     void setPagesUnderErrorWindowsEnabled(bool enabled);
+    // The error window in front of the others (the last shown), null while none shows.
+    QWidget* frontErrorWindow() const;
+    // A widget shown (justShown) or raised while an error window stands goes under it when it lies over
+    // it; the error window itself, as it shows, puts under it what lies over its place.
+    void keepErrorWindowInFront(QWidget* widget, bool justShown);
+    void putUnderErrorWindow(QWidget* widget);
+    // After the answer: what went under comes in front again where its flow still shows it.
+    void bringBackFromUnderErrorWindow();
 
     IPageSwitcherHost& m_host;
     LorixMainWindow& m_window;
@@ -104,6 +126,13 @@ private:
     bool m_errorWindowStands = false;
     // The pages turned off while an error window stands, to be given back once it is answered.
     std::vector<QPointer<QWidget>> m_pagesUnderErrorWindows;
+    // What asked to be in front while an error window stood, oldest first; hiddenHere: a web view this
+    // switcher hid meanwhile.
+    struct HeldPage {
+        QPointer<QWidget> widget;
+        bool hiddenHere = false;
+    };
+    std::vector<HeldPage> m_heldUnderErrorWindow;
     int m_groupSelectionStopFlag = 1;
     QMutex m_groupSelectionMutex;
     QString m_appliedStyleSheet;

@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/core/BoundedText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/LinkOpener.h"
@@ -436,8 +437,9 @@ std::optional<PageDialogView::Answer> AccountWebPage::askUser(PageDialogView::Ki
                                                               const QUrl& securityOrigin, const QString& text,
                                                               const QString& defaultText) {
     QWebEngineView* view = QWebEngineView::forPage(this);
-    // Only the page the user sees asks the user.
-    if (!view || !view->isVisible() || !m_dialogs.mayShow())
+    // Only the page the user sees asks the user, and not while an error window waits for the answer: the
+    // program asks one thing at a time, and that window is answered first.
+    if (!view || !view->isVisible() || ErrorWindows::anyRegisteredOpen() || !m_dialogs.mayShow())
         return std::nullopt;
     // The dialog runs its own event loop, in which anything may go: the window, or this page.
     QPointer<AccountWebPage> alive(this);

@@ -1,15 +1,19 @@
 // The page switcher on its own, in a window of its own with a recording host: the reset over the
-// registered pages, the road from the message page back to the welcome page, the busy count and the
-// error windows' hold on the window's choices.
+// registered pages, the road from the message page back to the welcome page, the busy count, the
+// error windows' hold on the window's choices and on what comes in front of them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <boost/make_shared.hpp>
+#include <functional>
+#include <memory>
 
 #include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/shell/PageSwitcher.h"
+#include "gui/views/common/AbstractView.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -17,7 +21,9 @@
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "tests/support/gui/InSight.h"
 #include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/WindowChoices.h"
 
@@ -164,6 +170,98 @@ TEST_F(PageSwitcherTest, ThePagesUnderAnErrorWindowTakeNoKeyUntilItIsAnswered) {
     EXPECT_TRUE(list->isEnabled());
     EXPECT_TRUE(views().welcome->isEnabled());
     EXPECT_FALSE(offByItsFlow->isEnabled());
+}
+
+// A question with a wait of its own, as a device's drive choice is.
+class QuestionView : public AbstractView {
+public:
+    using AbstractView::AbstractView;
+    void setModel(boost::shared_ptr<Model>) override {}
+};
+
+// Whatever comes to the front while an error window waits for its answer (a page its flow raises and shows
+// when something ends in the background, a web view whose load ended, the wait overlay) lies under it, off
+// (a web view, which would show through the header, hidden), and comes in front once it is answered, where
+// its flow still shows it and no reset emptied the work area meanwhile; so does what lay over the error
+// window's place as it came. Only a question that opens meanwhile comes over it: its wait runs inside the
+// error window's and ends first, so the error window could not be answered while it waits unseen.
+TEST_F(PageSwitcherTest, NothingComesInFrontOfAnErrorWindowUntilItIsAnswered) {
+    showAtDesignedSize(window);
+    ErrorWindows windows;
+    pages.followErrorWindows(windows);
+    pages.placeFirstPage();
+    pages.showWelcomePage();
+    QWidget* const workArea = views().workArea;
+    const auto inWorkArea = [workArea](QWidget* page) {
+        page->setGeometry(workArea->rect());
+        page->hide();
+        return page;
+    };
+    const auto workAreaPage = [&]() { return inWorkArea(new QWidget(workArea)); };
+    const auto question = [&]() { return inWorkArea(new QuestionView(workArea)); };
+    const auto webView = [this]() { return views().shopWebView; };
+    const auto waitOverlay = [this]() { return static_cast<QWidget*>(views().waitView); };
+    enum When { Before, Meanwhile, MadeMeanwhile };
+    enum Then { Nothing, HiddenByItsFlow, Reset };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> page;
+        When shown;
+        Then then;
+        bool overTheErrorWindow;
+        bool waitsHidden;
+    } rows[] = {
+        {"a page of the work area", workAreaPage, Meanwhile, Nothing, false, false},
+        {"a page made while it stands", workAreaPage, MadeMeanwhile, Nothing, false, false},
+        {"a page its flow hid again", workAreaPage, Meanwhile, HiddenByItsFlow, false, false},
+        {"the shop's web view", webView, Meanwhile, Nothing, false, true},
+        {"the shop's web view shown before", webView, Before, Nothing, false, true},
+        {"the shop's web view and a reset", webView, Meanwhile, Reset, false, true},
+        {"the wait overlay shown before", waitOverlay, Before, Nothing, false, false},
+        {"the wait overlay hidden again", waitOverlay, Meanwhile, HiddenByItsFlow, false, false},
+        {"a question that opens meanwhile", question, MadeMeanwhile, Nothing, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* errorWindow = new ErrorHandlerView(workArea);
+        auto model = boost::make_shared<ErrorModel>();
+        model->buttons = {ErrorButton{ViewResultCancel, QStringLiteral("Cancel")},
+                          ErrorButton{ViewResultRetry, QStringLiteral("Retry")}};
+        errorWindow->setModel(model);
+        QWidget* page = row.shown == MadeMeanwhile ? nullptr : row.page();
+        const auto bringToFront = [](QWidget* widget) {
+            widget->raise();
+            widget->show();
+            // The window's layout places what shows, and what was put off for later runs.
+            QCoreApplication::sendPostedEvents();
+        };
+        if (row.shown == Before)
+            bringToFront(page);
+        auto standing = std::make_unique<ErrorWindows::Open>();
+        bringToFront(errorWindow);
+        if (row.shown != Before) {
+            if (!page)
+                page = row.page();
+            bringToFront(page);
+        }
+        EXPECT_EQ(inSight(page), row.overTheErrorWindow);
+        EXPECT_EQ(inSight(errorWindow), !row.overTheErrorWindow);
+        EXPECT_EQ(page->isEnabled(), row.overTheErrorWindow);
+        EXPECT_EQ(page->isHidden(), row.waitsHidden);
+        if (row.then == HiddenByItsFlow)
+            page->hide();
+        if (row.then == Reset)
+            pages.hideAllPages();
+        errorWindow->hide();
+        standing.reset();
+        QCoreApplication::sendPostedEvents();
+        const bool wanted = row.then == Nothing;
+        EXPECT_EQ(inSight(page), wanted);
+        EXPECT_EQ(page->isHidden(), !wanted);
+        EXPECT_TRUE(page->isEnabled());
+        page->hide();
+        delete errorWindow;
+    }
 }
 
 TEST_F(PageSwitcherTest, TheStyleSheetIsLoadedOnlyWhenItsNameChanges) {
