@@ -29,8 +29,6 @@
 namespace ZorivanLorix {
 namespace {
 
-constexpr int kPatienceMs = 120000;
-
 QList<QJsonObject> pageRequests(const AccountServerFixture& server) {
     QList<QJsonObject> result;
     for (const QJsonObject& request : server.requests()) {
@@ -91,7 +89,8 @@ QByteArray guiLog(const SettingsTestTree& tree) {
 }
 
 QString messageText(const UserInteractionManager& manager) {
-    auto* label = ShellProbe::views(manager).confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
+    auto* label = ShellProbe::views(manager).confirmation->findChild<QLabel*>(
+        QStringLiteral("confirmationMessageLabel"));
     return ShellProbe::views(manager).confirmation->isVisible() && label ? label->text() : QString();
 }
 
@@ -102,12 +101,14 @@ QString deviceName(const UserInteractionManager& manager) {
 
 // The device's part of the panel, which a removed device takes with it.
 bool deviceTableShown(const UserInteractionManager& manager) {
-    auto* table = ShellProbe::views(manager).information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"));
+    auto* table =
+        ShellProbe::views(manager).information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"));
     return table && table->isVisibleTo(ShellProbe::views(manager).information);
 }
 
 QString deviceButtonText(const UserInteractionManager& manager) {
-    auto* button = ShellProbe::views(manager).information->findChild<QAbstractButton*>(QStringLiteral("deviceButton"));
+    auto* button =
+        ShellProbe::views(manager).information->findChild<QAbstractButton*>(QStringLiteral("deviceButton"));
     return button ? button->text() : QString();
 }
 
@@ -143,7 +144,8 @@ TEST(AccountJourneyTest, TheFirstLoginWaitsForTheShopAndALoginAskedForMeanwhileF
 TEST(AccountJourneyTest, ALoginWhoseShopCannotLoadStillComesAfterTheError) {
     ShellFixture shell;
     // The site answer names no site: the shop has nothing to load.
-    shell.server.setCommand(QStringLiteral("resolveSite"), QJsonObject{{QStringLiteral("siteUrl"), QString()}});
+    shell.server.setCommand(QStringLiteral("resolveSite"),
+                            QJsonObject{{QStringLiteral("siteUrl"), QString()}});
     DialogWatch errors;
     ASSERT_TRUE(shell.start());
     const int siteErrorsAtStart = guiLog(shell.tree).count("Application exception created: CG2006");
@@ -167,7 +169,8 @@ TEST(AccountJourneyTest, LogoutSignsOutAndLoadsTheSitesLogoutPage) {
     const QList<QJsonObject> pages = pageRequests(shell.server);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(AccountServerFixture::field(pages.last(), QStringLiteral("content_identifier")), "logout");
-    EXPECT_EQ(AccountServerFixture::field(pages.last(), QStringLiteral("email")), AccountServerFixture::kTestEmail);
+    EXPECT_EQ(AccountServerFixture::field(pages.last(), QStringLiteral("email")),
+              AccountServerFixture::kTestEmail);
     EXPECT_TRUE(ShellProbe::views(*shell.manager).welcome->isVisible());
 }
 
@@ -184,7 +187,7 @@ protected:
     }
     bool waitForMessage(const char* text) {
         return QTest::qWaitFor([&] { return messageText(*shell.manager).contains(QLatin1String(text)); },
-                               kPatienceMs);
+                               kInProcessPatienceMs);
     }
     int removals() { return guiLog(shell.tree).count("REMOVE_DEVICE"); }
 
@@ -233,13 +236,14 @@ TEST_F(SafeRemovalJourneyTest, AVetoedEjectIsShownAndRetriedAsTheUserChooses) {
         own.manager->RemoveDeviceSlot();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return errors.shown == int(row.answers.size()) && !ShellProbe::views(*own.manager).progress->isVisible() &&
+                return errors.shown == int(row.answers.size()) &&
+                       !ShellProbe::views(*own.manager).progress->isVisible() &&
                        !ShellProbe::views(*own.manager).waitView->isVisible();
             },
-            kPatienceMs));
+            kInProcessPatienceMs));
         const bool told = QTest::qWaitFor(
             [&] { return messageText(*own.manager).contains(QLatin1String("successfully disconnected")); },
-            row.ejected ? kPatienceMs : 0);
+            row.ejected ? kInProcessPatienceMs : 0);
         EXPECT_EQ(told, row.ejected);
         EXPECT_EQ(guiLog(tree).count("Client exception created: CB1072"), int(row.answers.size()))
             << guiLog(tree).toStdString();

@@ -32,8 +32,6 @@
 namespace ZorivanLorix {
 namespace {
 
-constexpr int kPatienceMs = 120000;
-
 ErrorHandlerView* shownErrorWindow() {
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* window = qobject_cast<ErrorHandlerView*>(widget);
@@ -146,7 +144,7 @@ TEST(ErrorWindowInFrontJourneyTest, TheShopsNextPageAndItsQuestionWaitBehindTheS
     });
 
     shop->click();
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return user.done(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return user.done(); }, kInProcessPatienceMs));
     EXPECT_TRUE(errorInSightOverTheNextPage);
     EXPECT_FALSE(nextPageInSight);
     EXPECT_EQ(pageQuestionsShown, 0);
@@ -155,7 +153,7 @@ TEST(ErrorWindowInFrontJourneyTest, TheShopsNextPageAndItsQuestionWaitBehindTheS
     // Retry: the shop loads and shows.
     EXPECT_TRUE(QTest::qWaitFor(
         [&]() { return web->url().path() == QLatin1String("/site/lorix/index.html") && inSight(web); },
-        kPatienceMs));
+        kInProcessPatienceMs));
     EXPECT_EQ(shownErrorWindow(), nullptr);
 }
 
@@ -207,11 +205,11 @@ TEST(ErrorWindowInFrontJourneyTest, TheDownloadListThatArrivesUnderAnErrorWindow
 
     notice.start();
     download->click();
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return user.done(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return user.done(); }, kInProcessPatienceMs));
     EXPECT_TRUE(errorInSightOverTheWait);
     EXPECT_TRUE(errorInSightOverTheList);
     EXPECT_FALSE(listInSight);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return noticeAnswer == ViewResultOk; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return noticeAnswer == ViewResultOk; }, kInProcessPatienceMs));
     EXPECT_TRUE(inSight(views.downloadContent));
 }
 

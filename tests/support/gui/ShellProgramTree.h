@@ -36,6 +36,10 @@
 
 namespace ZorivanLorix {
 
+// How long an in-process journey waits at most for what it needs (a page, an answer): never reached on a
+// run that goes well, however slow the machine.
+inline constexpr int kInProcessPatienceMs = 120000;
+
 const QString kShellWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
 
 // The program's shared files as the build made them, the back end (bin/LorixCLI, on a machine without
