@@ -206,7 +206,8 @@ protected:
         }
     }
 
-    static constexpr uid_t kAnotherUser = 65534; // nobody
+    // No user of the system, and none that other tests plant files or segments for.
+    static constexpr uid_t kAnotherUser = 4271;
     const std::string kPendingAction = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     TempTree tree;
     BackendRun run{tree};
