@@ -1,6 +1,8 @@
 #include "cli/data/BackupDescription.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include <boost/filesystem.hpp>
 
@@ -14,6 +16,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
+#include "cli/core/XmlScan.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -150,23 +153,167 @@ bool renamePath(const std::wstring& from, const std::wstring& to) {
     return platform::renameEntry(toDiskName(from), toDiskName(to));
 }
 
-bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath) {
-    tinyxml2::XMLElement* contents = description.FirstChildElement("BackupContents");
-    tinyxml2::XMLElement* backup = contents ? contents->FirstChildElement("backup") : nullptr;
-    tinyxml2::XMLElement* list = contents ? contents->FirstChildElement("BackupFiles") : nullptr;
-    if (!backup || !list) {
-        return false;
-    }
-    for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
-         file = file->NextSiblingElement("File")) {
-        const char* stored = file->Attribute("path");
-        std::wstring relative;
-        if (!stored || !confineStoredPath(fromUtf8(stored), relative) ||
-            !File_platformIndependent(joinPath(backupPath, relative), false).exists()) {
+namespace {
+
+// The elements read of a description, each by its role.
+enum class DescriptionRole {
+    Contents,
+    Backup,
+    Name,
+    Brand,
+    Platform,
+    Version,
+    CreationDate,
+    Size,
+    HardwareId,
+    DeviceUid,
+    Personal,
+    Files,
+    File,
+};
+
+constexpr XmlChildRule<DescriptionRole> kDescriptionChildren[] = {
+    {DescriptionRole::Contents, "backup", DescriptionRole::Backup, true},
+    {DescriptionRole::Backup, "name", DescriptionRole::Name, true},
+    {DescriptionRole::Backup, "brand", DescriptionRole::Brand, true},
+    {DescriptionRole::Backup, "platform", DescriptionRole::Platform, true},
+    {DescriptionRole::Backup, "version", DescriptionRole::Version, true},
+    {DescriptionRole::Backup, "creationdate", DescriptionRole::CreationDate, true},
+    {DescriptionRole::Backup, "size", DescriptionRole::Size, true},
+    {DescriptionRole::Backup, "hardwareID", DescriptionRole::HardwareId, true},
+    {DescriptionRole::Backup, "deviceUID", DescriptionRole::DeviceUid, true},
+    {DescriptionRole::Backup, "personalBackup", DescriptionRole::Personal, true},
+    {DescriptionRole::Contents, "BackupFiles", DescriptionRole::Files, true},
+    {DescriptionRole::Files, "File", DescriptionRole::File, false},
+};
+
+// The scan behind readStoredDescription: the texts as a document's element gives its first text (none
+// when a comment or an element comes first), each File's attributes from its own start tag.
+class BackupDescriptionScan : public XmlScanVisitor {
+public:
+    explicit BackupDescriptionScan(StoredDescription& description) : m_description(description) {}
+
+    bool elementStarts(int depth, const XmlStartTag& tag) override {
+        if (depth == 1) {
+            // The document's first element is its root; nothing beside it counts.
+            const bool root = !m_sawTop && tag.name == "BackupContents";
+            m_sawTop = true;
+            if (!root)
+                return false;
+        }
+        const std::optional<DescriptionRole> role = m_walk.enter(tag.name);
+        if (role == DescriptionRole::Backup) {
+            m_description.sawBackup = true;
+        } else if (role == DescriptionRole::Files) {
+            m_description.sawFiles = true;
+        } else if (role == DescriptionRole::File) {
+            takeFile(tag);
+            m_walk.leave();
             return false;
         }
+        return role.has_value();
+    }
+
+    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
+        std::wstring* target = textOf(m_walk.current());
+        if (target && !afterComment)
+            *target = fromUtf8(m_values.text(raw, cdata));
+    }
+
+    void elementEnds(int /*depth*/) override { m_walk.leave(); }
+
+    bool sawContents() const { return m_walk.sawRoot(); }
+    const std::wstring& sizeText() const { return m_sizeText; }
+    // A start tag the parser does not take alone.
+    bool pieceRefused() const { return m_pieceRefused; }
+
+private:
+    void takeFile(const XmlStartTag& tag) {
+        const tinyxml2::XMLElement* element = m_values.startTag(tag);
+        m_pieceRefused = m_pieceRefused || !element;
+        const char* path = element ? element->Attribute("path") : nullptr;
+        const char* size = element ? element->Attribute("size") : nullptr;
+        if (!path || !size) {
+            m_description.fileUnreadable = true;
+            return;
+        }
+        m_description.paths.append(path).push_back('\0');
+        m_description.sizes.push_back(parseNarrowInt64(size));
+    }
+
+    std::wstring* textOf(DescriptionRole role) {
+        DeviceSoftwareInfo& info = m_description.info;
+        switch (role) {
+        case DescriptionRole::Name:
+            return &info.name;
+        case DescriptionRole::Brand:
+            return &info.brand;
+        case DescriptionRole::Platform:
+            return &info.platform;
+        case DescriptionRole::Version:
+            return &info.version;
+        case DescriptionRole::CreationDate:
+            return &info.creationdate;
+        case DescriptionRole::Size:
+            return &m_sizeText;
+        case DescriptionRole::HardwareId:
+            return &info.hardwareID;
+        case DescriptionRole::DeviceUid:
+            return &info.deviceUID;
+        case DescriptionRole::Personal:
+            return &info.personalBackup;
+        default:
+            return nullptr;
+        }
+    }
+
+    StoredDescription& m_description;
+    XmlElementWalk<DescriptionRole> m_walk{"BackupContents", DescriptionRole::Contents, kDescriptionChildren};
+    XmlPieceValues m_values;
+    std::wstring m_sizeText;
+    bool m_sawTop = false;
+    bool m_pieceRefused = false;
+};
+
+} // namespace
+
+bool readStoredDescription(const std::string& text, StoredDescription& description) {
+    description = StoredDescription();
+    BackupDescriptionScan scan(description);
+    if (!scanXml(text, scan) || scan.pieceRefused())
+        return false;
+    description.sawContents = scan.sawContents();
+    description.info.size = parseInt64(scan.sizeText());
+    return true;
+}
+
+bool StoredDescription::forEachFile(
+    const std::function<bool(const std::string& path, std::int64_t size)>& take) const {
+    std::size_t at = 0;
+    for (const std::int64_t size : sizes) {
+        const std::size_t end = paths.find('\0', at);
+        if (!take(paths.substr(at, end - at), size))
+            return false;
+        at = end + 1;
     }
     return true;
+}
+
+bool readStoredDescriptionFile(const std::wstring& path, StoredDescription& description) {
+    std::string text;
+    return readXmlFileText(path, text) && readStoredDescription(text, description);
+}
+
+bool isCompleteBackup(const StoredDescription& description, const std::wstring& backupPath) {
+    if (!description.sawContents || !description.sawBackup || !description.sawFiles ||
+        description.fileUnreadable) {
+        return false;
+    }
+    return description.forEachFile([&](const std::string& path, std::int64_t /*size*/) {
+        std::wstring relative;
+        return confineStoredPath(fromUtf8(path), relative) &&
+               File_platformIndependent(joinPath(backupPath, relative), false).exists();
+    });
 }
 
 namespace {
@@ -253,10 +400,11 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
             continue;
         }
         const std::wstring named = owner.empty() ? std::wstring() : joinPath(root, owner);
-        tinyxml2::XMLDocument description;
-        const bool whole = !owner.empty() &&
-                           loadXmlFile(description, joinPath(folder, owner + kDescriptionExtension)) &&
-                           isCompleteBackup(description, folder);
+        StoredDescription description;
+        const bool whole =
+            !owner.empty() &&
+            readStoredDescriptionFile(joinPath(folder, owner + kDescriptionExtension), description) &&
+            isCompleteBackup(description, folder);
         const bool nameTaken = whole && Directory_new(named, false).exists();
         if (whole && !nameTaken) {
             if (renamePath(folder, named)) {
@@ -264,9 +412,9 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
                 continue;
             }
         }
-        tinyxml2::XMLDocument namedDescription;
+        StoredDescription namedDescription;
         if (removeLeftovers &&
-            (!whole || loadXmlFile(namedDescription, backupDescriptionPath(root, owner)))) {
+            (!whole || readStoredDescriptionFile(backupDescriptionPath(root, owner), namedDescription))) {
             logLine(L"Removing what an interrupted backup run left: " + shownPath(folder));
             Directory_new(folder, false).remove();
         }
@@ -281,18 +429,20 @@ std::wstring backupWorkName(const std::wstring& name) {
     return number;
 }
 
-bool forEachBackupDescription(
-    const std::wstring& root,
-    const std::function<bool(const std::wstring& name, tinyxml2::XMLDocument& description)>& visit) {
+bool forEachBackupDescription(const std::wstring& root,
+                              const std::function<bool(const std::wstring& name, const std::string& text,
+                                                       const StoredDescription& description)>& visit) {
     std::vector<std::wstring> folders;
     Directory_new(root, false).listDirectoryPaths(false, folders);
     for (const std::wstring& folder : folders) {
         const std::wstring name = File_platformIndependent(folder, false).fileName();
-        tinyxml2::XMLDocument document;
-        if (!isSingleName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
+        std::string text;
+        StoredDescription description;
+        if (!isSingleName(name) || !readXmlFileText(backupDescriptionPath(root, name), text) ||
+            !readStoredDescription(text, description)) {
             continue;
         }
-        if (!visit(name, document)) {
+        if (!visit(name, text, description)) {
             return false;
         }
     }
@@ -318,8 +468,8 @@ void releasePhaseTexts(ProgressObserver& observer, int index) {
     std::wstring().swap(phase.secondaryText);
 }
 
-bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files,
-                           const std::wstring& path) {
+std::string printBackupDescription(const DeviceSoftwareInfo& info,
+                                   const std::vector<BackupFileEntry>& files) {
     // Printed as it goes, with no document built first: a backup lists tens of thousands of files, and
     // an element with three attributes for each would cost more than their copy. The printer lays the
     // text out as it lays out a document of the same elements.
@@ -356,26 +506,56 @@ bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<Bac
     }
     printer.CloseElement();
     printer.CloseElement();
-    return savePrintedXml(printer, path);
+    return std::string(printer.CStr(),
+                       printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0);
+}
+
+bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files,
+                           const std::wstring& path) {
+    const std::string text = printBackupDescription(info, files);
+    return saveXmlText(text.data(), text.size(), path);
+}
+
+namespace {
+
+// The device and kind a restore and a clean-up compare.
+bool sameIdentity(const DeviceSoftwareInfo& a, const DeviceSoftwareInfo& b) {
+    return a.brand == b.brand && a.platform == b.platform && a.hardwareID == b.hardwareID &&
+           a.deviceUID == b.deviceUID && a.personalBackup == b.personalBackup;
+}
+
+} // namespace
+
+DescriptionReadBack readBackDescription(const std::string& text, const DeviceSoftwareInfo& info,
+                                        const std::vector<BackupFileEntry>& files) {
+    DescriptionReadBack result;
+    StoredDescription stored;
+    if (!readStoredDescription(text, stored))
+        return result;
+    result.whole = stored.sawContents && stored.sawBackup && stored.sawFiles && !stored.fileUnreadable &&
+                   sameIdentity(stored.info, info) && stored.sizes.size() == files.size();
+    std::size_t i = 0;
+    std::wstring relative;
+    stored.forEachFile([&](const std::string& storedPath, std::int64_t size) {
+        if (i == files.size())
+            return false;
+        const std::wstring path = fromUtf8(storedPath);
+        // The restore puts the file where its confined path leads: that must be where the backup holds
+        // it, the stored path part by part.
+        if (path != files[i].path || size != files[i].size || !confineStoredPath(path, relative) ||
+            relative != forwardSlashes(path)) {
+            result.strayFile = i;
+            return false;
+        }
+        ++i;
+        return true;
+    });
+    return result;
 }
 
 tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document) {
     tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
     return contents ? contents->FirstChildElement("backup") : nullptr;
-}
-
-void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info) {
-    auto text = [&](const char* name) {
-        tinyxml2::XMLElement* element = backup ? backup->FirstChildElement(name) : nullptr;
-        const char* value = element ? element->GetText() : nullptr;
-        return value ? fromUtf8(value) : std::wstring();
-    };
-    info.brand = text("brand");
-    info.platform = text("platform");
-    info.version = text("version");
-    info.hardwareID = text("hardwareID");
-    info.deviceUID = text("deviceUID");
-    info.personalBackup = text("personalBackup");
 }
 
 std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path) {

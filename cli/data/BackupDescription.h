@@ -36,11 +36,38 @@ std::wstring joinPath(const std::wstring& folder, const std::wstring& name);
 bool isBackupName(const std::wstring& name);
 // backup root/name/name.xml
 std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name);
-// Calls `visit` with the name and the loaded description of every backup in the folder `root` (a folder
-// with a backup name whose description can be read), until `visit` answers false; then answers false.
-bool forEachBackupDescription(
-    const std::wstring& root,
-    const std::function<bool(const std::wstring& name, tinyxml2::XMLDocument& description)>& visit);
+// A description as every job reads it, and the restore first: the first BackupContents, in it the first
+// backup with the first of each of its identity's elements, and each File of the first BackupFiles. A
+// text is taken as a document's element gives its first text, a missing one read as empty. Each job asks
+// of it what it needs; none reads the file another way.
+struct StoredDescription {
+    bool sawContents = false;
+    bool sawBackup = false;
+    bool sawFiles = false;
+    // A File without its path or size.
+    bool fileUnreadable = false;
+    // The identity, its size read from its text.
+    DeviceSoftwareInfo info;
+    // The files' stored paths (UTF-8) one after another, each ended by a NUL, and their sizes.
+    std::string paths;
+    std::vector<std::int64_t> sizes;
+
+    // Calls `take` with each file's stored path and size, in the description's order, until it answers
+    // false; then answers false.
+    bool forEachFile(const std::function<bool(const std::string& path, std::int64_t size)>& take) const;
+};
+// Reads a description's text, without building its document: a backup of many thousand files would
+// build a tree several times the size of what the restore keeps. False when the parser does not take it.
+bool readStoredDescription(const std::string& text, StoredDescription& description);
+// The same for the description file at `path`; false also when it cannot be read (loadXmlFile's checks).
+bool readStoredDescriptionFile(const std::wstring& path, StoredDescription& description);
+
+// Calls `visit` with the name, the description's text and what it reads as of every backup in the folder
+// `root` (a folder with a backup name whose description can be read), until `visit` answers false; then
+// answers false.
+bool forEachBackupDescription(const std::wstring& root,
+                              const std::function<bool(const std::wstring& name, const std::string& text,
+                                                       const StoredDescription& description)>& visit);
 // A PC path as the GUI is shown it: "/" only. Drive paths ("E:\...") stay as they are.
 std::wstring shownPath(const std::wstring& path);
 // Every "\" and "/" becomes "\", and a trailing separator goes (unless the path is only a separator).
@@ -55,9 +82,9 @@ bool isSameOrInside(const std::string& inner, const std::string& outer);
 // The native rename of a folder or file; false on failure.
 bool renamePath(const std::wstring& from, const std::wstring& to);
 
-// True when a loaded description has its backup element and file list, and every listed file is a file
-// inside `backupPath`.
-bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath);
+// True when a description has its backup element and file list, every file with its path and size, and
+// every listed file is a file inside `backupPath`.
+bool isCompleteBackup(const StoredDescription& description, const std::wstring& backupPath);
 // A backup is written to a folder of a work name and takes its name only when complete; a replaced
 // backup leaves under such a name before it is removed. The work name is "<name>_<number>", or, where
 // that would pass the longest folder name the file system takes (a backup name may have up to the 251
@@ -86,12 +113,23 @@ struct BackupFileEntry {
     std::int64_t size = 0;
 };
 
-// Writes the whole description file (declaration, BackupContents, backup, BackupFiles) to `path`, as
+// The description of `files` for `info` as the writer prints it.
+std::string printBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files);
+// Writes that whole description file (declaration, BackupContents, backup, BackupFiles) to `path`, as
 // saveXmlFile writes a document; false when it cannot be saved.
 bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files,
                            const std::wstring& path);
-// The texts a same-device test needs, from a description's backup element; a missing one is empty.
-void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info);
+// What a description's text gives back, read as the restore reads it, against what was written into it.
+struct DescriptionReadBack {
+    // It reads as a description of the same device and kind listing as many files.
+    bool whole = false;
+    // The first of the written files whose path or size does not come back as written, or whose path a
+    // restore would not take to the place the backup holds the file at; npos when there is none.
+    std::size_t strayFile = std::string::npos;
+};
+DescriptionReadBack readBackDescription(const std::string& text, const DeviceSoftwareInfo& info,
+                                        const std::vector<BackupFileEntry>& files);
+
 // The first BackupContents/backup element of a loaded description, or null.
 tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document);
 

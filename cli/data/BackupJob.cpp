@@ -3,6 +3,8 @@
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "cli/core/BackendLogger.h"
@@ -38,6 +40,33 @@ bool splitBelow(const std::wstring& path, const std::wstring& folder, std::wstri
 
 std::wstring folderNameOf(const std::wstring& path) {
     return File_platformIndependent(path, false).fileName();
+}
+
+// A path as a status names it, read alike by every reader: each character below U+0020, U+FFFE and U+FFFF
+// shows as U+FFFD. One that no XML document may hold would leave the whole status unreadable to the GUI,
+// and a carriage return reads as a line end.
+std::wstring statusText(std::wstring text) {
+    for (wchar_t& c : text) {
+        const auto value = static_cast<std::uint32_t>(c);
+        if (value < 0x20 || value == 0xFFFE || value == 0xFFFF)
+            c = L'\uFFFD';
+    }
+    return text;
+}
+
+void reportDescriptionNotSaved() {
+    StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
+                                        exitCodeMakeBackupDescriptionNotSaved);
+}
+
+// A file of the device whose name a backup's description cannot hold as it stands: a backup that listed
+// it would be one its restore refuses, or puts back under another name.
+void reportNameNotDescribed(const std::wstring& source) {
+    const std::wstring shown = statusText(shownPath(source));
+    logLine(L"A file whose name the backup description cannot hold as it stands: " + shown);
+    StatusXml::instance().reportFailure(
+        {100, L"The name of this file cannot be written to the backup description!" + shown},
+        exitCodeMakeBackupSourcePathUnparsable, {{fileKey, shown}});
 }
 
 } // namespace
@@ -286,6 +315,22 @@ int BackupJob::buildFileMap() {
         std::vector<std::wstring> listed;
         std::vector<std::int64_t> sizes;
         Directory_new(*folder, false).listFilesWithSizes(true, listed, sizes);
+        // Two files listed under one path are two names that read as one (a name holding "\" reads as
+        // the path below a folder of its first part): a backup would hold only one of them.
+        std::vector<const std::wstring*> order;
+        order.reserve(listed.size());
+        for (const std::wstring& path : listed) {
+            order.push_back(&path);
+        }
+        std::sort(order.begin(), order.end(),
+                  [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
+        const auto twice =
+            std::adjacent_find(order.begin(), order.end(),
+                               [](const std::wstring* a, const std::wstring* b) { return *a == *b; });
+        if (twice != order.end()) {
+            reportNameNotDescribed(**twice);
+            return -1;
+        }
         for (std::size_t i = 0; i < listed.size(); ++i) {
             const std::wstring& path = listed[i];
             if (!isHiddenBelow(*folder, path) && !isProgramsOwn(*folder, path, folder == &m_primaryPath) &&
@@ -380,25 +425,19 @@ int BackupJob::removeOtherBackupsOfDevice() {
         if (name == m_backupName || !isSingleName(name)) {
             continue;
         }
-        tinyxml2::XMLDocument document;
-        if (!loadXmlFile(document, backupDescriptionPath(root, name))) {
+        StoredDescription stored;
+        if (!readStoredDescriptionFile(backupDescriptionPath(root, name), stored) || !stored.sawBackup) {
             continue;
         }
-        tinyxml2::XMLElement* backup = descriptionBackupElement(document);
-        if (!backup) {
-            continue;
-        }
-        DeviceSoftwareInfo stored;
-        readStoredIdentity(backup, stored);
-        if (isSameDevice(m_info, stored)) {
+        if (isSameDevice(m_info, stored.info)) {
             Directory_new(joinPath(root, name), false).remove();
         }
     }
     return 0;
 }
 
-int BackupJob::writeBackupDescription() {
-    std::vector<BackupFileEntry> files;
+int BackupJob::describeFiles(std::vector<BackupFileEntry>& files) {
+    files.clear();
     files.reserve(m_fileMap.size());
     for (const auto& entry : m_fileMap) {
         std::wstring rest;
@@ -415,19 +454,49 @@ int BackupJob::writeBackupDescription() {
         file.size = entry.second;
         files.push_back(file);
     }
+    return 0;
+}
+
+int BackupJob::checkReadBack(const std::string& text, const std::vector<BackupFileEntry>& files) {
+    const DescriptionReadBack back = readBackDescription(text, m_info, files);
+    if (back.strayFile != std::string::npos) {
+        reportNameNotDescribed(
+            std::next(m_fileMap.begin(), static_cast<std::ptrdiff_t>(back.strayFile))->first);
+        return -1;
+    }
+    if (!back.whole) {
+        reportDescriptionNotSaved();
+        return -1;
+    }
+    return 0;
+}
+
+int BackupJob::writeBackupDescription() {
+    std::vector<BackupFileEntry> files;
+    if (describeFiles(files) != 0) {
+        return -1;
+    }
+    const std::string text = printBackupDescription(m_info, files);
     // A new backup is described in its work folder, a converted one in its own.
     const std::wstring folder = joinPath(backupRoot(), m_workName.empty() ? m_backupName : m_workName);
-    if (!saveBackupDescription(m_info, files, joinPath(folder, m_backupName + L".xml"))) {
-        StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
-                                            exitCodeMakeBackupDescriptionNotSaved);
+    const std::wstring path = joinPath(folder, m_backupName + L".xml");
+    std::string saved;
+    if (!saveXmlText(text.data(), text.size(), path) || !readXmlFileText(path, saved)) {
+        reportDescriptionNotSaved();
+        return -1;
+    }
+    // What the file holds is read back as a restore reads it before the backup counts as made: only then
+    // may it take its name and older backups go. One that a restore would refuse is not left behind.
+    if (checkReadBack(saved, files) != 0) {
+        File_platformIndependent(path, false).remove();
         return -1;
     }
     return 0;
 }
 
 int BackupJob::readExistingDescription(const std::wstring& folder, DeviceSoftwareInfo& stored) {
-    tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
+    StoredDescription description;
+    if (!readStoredDescriptionFile(joinPath(folder, m_backupName + L".xml"), description)) {
         StatusXml::instance().reportFailure(
             {100,
              L"A folder with the selected name already exist on your disk! Please select another name for "
@@ -435,7 +504,7 @@ int BackupJob::readExistingDescription(const std::wstring& folder, DeviceSoftwar
             exitCodeMakeBackupFolderNameExists, {pathValue(folder), driveValue(folder)});
         return -1;
     }
-    readStoredIdentity(descriptionBackupElement(document), stored);
+    stored = description.info;
     return 0;
 }
 

@@ -45,6 +45,7 @@ public:
     int makeBackup();
     int removeOtherBackupsOfDevice();
 
+    // Writes the description and reads it back as a restore reads it: -1 after the report of a failure.
     int writeBackupDescription();
     int readExistingDescription(const std::wstring& folder, DeviceSoftwareInfo& stored);
     static bool isSameDevice(const DeviceSoftwareInfo& device, const DeviceSoftwareInfo& stored);
@@ -67,6 +68,12 @@ public:
 
 private:
     std::wstring backupRoot() const;
+    // The description's entries of the files in the map; -1 after the report of a file under neither
+    // source folder.
+    int describeFiles(std::vector<BackupFileEntry>& files);
+    // Reads a description's text back as a restore reads it; -1 after the report of a file whose name it
+    // does not give back as it stands (naming the file) or of a description that does not read back whole.
+    int checkReadBack(const std::string& text, const std::vector<BackupFileEntry>& files);
 
     std::wstring m_primaryPath;
     std::wstring m_secondaryPath;

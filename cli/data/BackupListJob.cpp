@@ -28,16 +28,18 @@ int BackupListJob::scanBackups() {
     // A backup a killed run left aside is listed again; removing leftovers is left to the next backup,
     // which a listing should not be slowed down by.
     recoverBackupWorkFolders(root, false);
-    forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
-        // A description without its file list is no description the system writes: every reader
-        // takes it as unreadable.
-        if (isCompleteBackup(document, joinPath(root, name))) {
-            tinyxml2::XMLElement* backup =
-                document.FirstChildElement("BackupContents")->FirstChildElement("backup");
-            m_backups.InsertEndChild(backup->DeepClone(&m_backups));
-        }
-        return true;
-    });
+    forEachBackupDescription(
+        root, [&](const std::wstring& name, const std::string& text, const StoredDescription& description) {
+            // A description without its file list is no description the system writes: every reader
+            // takes it as unreadable. The answer carries the backup element as it stands.
+            tinyxml2::XMLDocument document;
+            tinyxml2::XMLElement* backup = nullptr;
+            if (isCompleteBackup(description, joinPath(root, name)) && parseXmlText(document, text) &&
+                (backup = descriptionBackupElement(document)) != nullptr) {
+                m_backups.InsertEndChild(backup->DeepClone(&m_backups));
+            }
+            return true;
+        });
     m_scanned = true;
     return 0;
 }

@@ -111,36 +111,35 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
 
 int MoveBackupFolderJob::readBackupContents() {
     const std::wstring root = backupFolder();
-    const bool complete =
-        forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
+    const bool complete = forEachBackupDescription(
+        root, [&](const std::wstring& name, const std::string& /*text*/, const StoredDescription& stored) {
             const std::wstring backupPath = joinPath(root, name);
-            tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
-            if (!contents) {
+            if (!stored.sawContents) {
                 StatusXml::instance().reportFailure({100, L"Backup contents node could not be read!"},
                                                     exitCodeMoveBackupContentsNodeUnreadable,
                                                     {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
-            tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
-            if (!list) {
+            if (!stored.sawFiles) {
                 StatusXml::instance().reportFailure({100, L"Backup files node could not be read!"},
                                                     exitCodeMoveBackupFilesNodeUnreadable,
                                                     {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             FileList files;
-            for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
-                 file = file->NextSiblingElement("File")) {
-                const char* path = file->Attribute("path");
-                const char* size = file->Attribute("size");
+            const bool confined = stored.forEachFile([&](const std::string& path, std::int64_t size) {
                 std::wstring relative;
-                if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                    StatusXml::instance().reportFailure({100, L"Files information could not be read!"},
-                                                        exitCodeMoveBackupFilesInfoUnreadable,
-                                                        {pathValue(backupPath), driveValue(backupPath)});
+                if (!confineStoredPath(fromUtf8(path), relative)) {
                     return false;
                 }
-                files.emplace(relative, parseNarrowInt64(size));
+                files.emplace(relative, size);
+                return true;
+            });
+            if (stored.fileUnreadable || !confined) {
+                StatusXml::instance().reportFailure({100, L"Files information could not be read!"},
+                                                    exitCodeMoveBackupFilesInfoUnreadable,
+                                                    {pathValue(backupPath), driveValue(backupPath)});
+                return false;
             }
             File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
             const std::int64_t descriptionSize = description.exists() ? description.size() : 0;

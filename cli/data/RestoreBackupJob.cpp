@@ -6,8 +6,6 @@
 #include "cli/core/ResultCodes.h"
 
 #include <cwchar>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
@@ -18,7 +16,6 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
-#include "cli/core/XmlScan.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
 #include "platform/Platform.h"
@@ -40,128 +37,6 @@ bool beginsWith(const std::wstring& text, const std::wstring& prefix) {
 bool contains(const std::wstring& text, const wchar_t* part) {
     return text.find(part) != std::wstring::npos;
 }
-
-// What the restore reads of a backup's description: the first BackupContents, in it the first backup
-// with the first of each of its identity's elements, and each File of the first BackupFiles.
-enum class DescriptionRole {
-    Contents,
-    Backup,
-    Name,
-    Brand,
-    Platform,
-    Version,
-    CreationDate,
-    Size,
-    HardwareId,
-    DeviceUid,
-    Personal,
-    Files,
-    File,
-};
-
-constexpr XmlChildRule<DescriptionRole> kDescriptionChildren[] = {
-    {DescriptionRole::Contents, "backup", DescriptionRole::Backup, true},
-    {DescriptionRole::Backup, "name", DescriptionRole::Name, true},
-    {DescriptionRole::Backup, "brand", DescriptionRole::Brand, true},
-    {DescriptionRole::Backup, "platform", DescriptionRole::Platform, true},
-    {DescriptionRole::Backup, "version", DescriptionRole::Version, true},
-    {DescriptionRole::Backup, "creationdate", DescriptionRole::CreationDate, true},
-    {DescriptionRole::Backup, "size", DescriptionRole::Size, true},
-    {DescriptionRole::Backup, "hardwareID", DescriptionRole::HardwareId, true},
-    {DescriptionRole::Backup, "deviceUID", DescriptionRole::DeviceUid, true},
-    {DescriptionRole::Backup, "personalBackup", DescriptionRole::Personal, true},
-    {DescriptionRole::Contents, "BackupFiles", DescriptionRole::Files, true},
-    {DescriptionRole::Files, "File", DescriptionRole::File, false},
-};
-
-// A backup's description read without its document: a backup of many thousand files would build a
-// tree several times the size of the restore's own list. The texts are taken as a document's element
-// gives its first text (none when a comment or an element comes first), each File's attributes from its
-// own start tag; the files' paths follow one another in one text, each ended by a NUL.
-class DescriptionVisitor : public XmlScanVisitor {
-public:
-    bool elementStarts(int depth, const XmlStartTag& tag) override {
-        if (depth == 1) {
-            // The document's first element is its root; nothing beside it counts.
-            const bool root = !m_sawTop && tag.name == "BackupContents";
-            m_sawTop = true;
-            if (!root)
-                return false;
-        }
-        const std::optional<DescriptionRole> role = m_walk.enter(tag.name);
-        if (role == DescriptionRole::Files) {
-            sawFiles = true;
-        } else if (role == DescriptionRole::File) {
-            takeFile(tag);
-            m_walk.leave();
-            return false;
-        }
-        return role.has_value();
-    }
-
-    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
-        std::wstring* target = textOf(m_walk.current());
-        if (target && !afterComment)
-            *target = fromUtf8(m_values.text(raw, cdata));
-    }
-
-    void elementEnds(int /*depth*/) override { m_walk.leave(); }
-
-    bool sawContents() const { return m_walk.sawRoot(); }
-
-    DeviceSoftwareInfo info;
-    std::wstring sizeText;
-    bool sawFiles = false;
-    // A File without its path or size.
-    bool fileUnreadable = false;
-    // A start tag the parser does not take alone.
-    bool pieceRefused = false;
-    std::string paths;
-    std::vector<std::int64_t> sizes;
-
-private:
-    void takeFile(const XmlStartTag& tag) {
-        const tinyxml2::XMLElement* element = m_values.startTag(tag);
-        pieceRefused = pieceRefused || !element;
-        const char* path = element ? element->Attribute("path") : nullptr;
-        const char* size = element ? element->Attribute("size") : nullptr;
-        if (!path || !size) {
-            fileUnreadable = true;
-            return;
-        }
-        paths.append(path).push_back('\0');
-        sizes.push_back(parseNarrowInt64(size));
-    }
-
-    std::wstring* textOf(DescriptionRole role) {
-        switch (role) {
-        case DescriptionRole::Name:
-            return &info.name;
-        case DescriptionRole::Brand:
-            return &info.brand;
-        case DescriptionRole::Platform:
-            return &info.platform;
-        case DescriptionRole::Version:
-            return &info.version;
-        case DescriptionRole::CreationDate:
-            return &info.creationdate;
-        case DescriptionRole::Size:
-            return &sizeText;
-        case DescriptionRole::HardwareId:
-            return &info.hardwareID;
-        case DescriptionRole::DeviceUid:
-            return &info.deviceUID;
-        case DescriptionRole::Personal:
-            return &info.personalBackup;
-        default:
-            return nullptr;
-        }
-    }
-
-    XmlElementWalk<DescriptionRole> m_walk{"BackupContents", DescriptionRole::Contents, kDescriptionChildren};
-    XmlPieceValues m_values;
-    bool m_sawTop = false;
-};
 
 // Capacity (a full restore empties the storage first) or free space, as far as the restore's writes may
 // take it (the file system's reserves are no room for them); -1 for a missing folder.
@@ -379,20 +254,19 @@ int RestoreBackupJob::emptyStorages() {
 
 int RestoreBackupJob::readBackupDescription() {
     std::string text;
-    DescriptionVisitor description;
+    StoredDescription description;
     if (!readXmlFileText(backupDescriptionPath(backupFolder(), m_backupName), text) ||
-        !scanXml(text, description) || description.pieceRefused) {
+        !readStoredDescription(text, description)) {
         reportBackupFolderFailure(L"Backup xml could not be open!",
                                   exitCodeRestoreBackupDescriptionNotOpened);
         return -1;
     }
-    if (!description.sawContents()) {
+    if (!description.sawContents) {
         reportBackupFolderFailure(L"Backup contents node could not be read!",
                                   exitCodeRestoreBackupContentsNodeUnreadable);
         return -1;
     }
     m_backupInfo = description.info;
-    m_backupInfo.size = parseInt64(description.sizeText);
     if (!description.sawFiles) {
         reportBackupFolderFailure(L"Backup files node could not be read!",
                                   exitCodeRestoreBackupFilesNodeUnreadable);
@@ -403,15 +277,12 @@ int RestoreBackupJob::readBackupDescription() {
                                   exitCodeRestoreBackupFilesInfoUnreadable);
         return -1;
     }
-    std::size_t at = 0;
-    for (const std::int64_t size : description.sizes) {
-        const std::size_t end = description.paths.find('\0', at);
+    description.forEachFile([&](const std::string& path, std::int64_t size) {
         // A path listed twice keeps its first size and is copied once. A description lists its files
         // in the map's order: each is placed after the last one without a search.
-        m_backupFiles.emplace_hint(m_backupFiles.end(), fromUtf8(description.paths.substr(at, end - at)),
-                                   size);
-        at = end + 1;
-    }
+        m_backupFiles.emplace_hint(m_backupFiles.end(), fromUtf8(path), size);
+        return true;
+    });
     leaveOutPendingActionFile();
     return 0;
 }

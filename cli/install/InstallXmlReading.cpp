@@ -151,9 +151,9 @@ struct EntryTexts {
     std::vector<std::string> alters;
 };
 
-class DescriptionVisitor : public XmlScanVisitor {
+class InstallDescriptionScan : public XmlScanVisitor {
 public:
-    DescriptionVisitor(InstallDescriptionRecords& records, std::vector<std::size_t> fileCounts)
+    InstallDescriptionScan(InstallDescriptionRecords& records, std::vector<std::size_t> fileCounts)
         : m_records(records), m_fileCounts(std::move(fileCounts)) {}
 
     bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
@@ -410,7 +410,7 @@ DescriptionReading readInstallDescription(const std::string& text, InstallDescri
     records = InstallDescriptionRecords();
     FileCount count;
     const bool counted = scanXml(text, count);
-    DescriptionVisitor visitor(records, std::move(count.counts));
+    InstallDescriptionScan visitor(records, std::move(count.counts));
     const bool scanned = counted && scanXml(text, visitor);
     DescriptionReading result = DescriptionReading::Read;
     if (!scanned || visitor.pieceRefused())

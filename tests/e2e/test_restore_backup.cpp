@@ -200,7 +200,8 @@ protected:
         }
     }
 
-    static constexpr uid_t kAnotherUser = 65534; // nobody
+    // No user of the system, and none that other tests plant files or segments for.
+    static constexpr uid_t kAnotherUser = 4271;
     const std::string kPendingAction = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     TempTree tree;
     BackendRun run{tree};
@@ -330,6 +331,51 @@ TEST_F(RestoreBackupCommandTest, ABackupThatCannotBePutBackWholeLeavesTheDeviceA
         EXPECT_EQ(contentsOf(card), cardBefore);
         EXPECT_TRUE(logged("Deleted indicator file!"));
         EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+    }
+}
+
+// A device file whose name a backup's description cannot hold as it stands (a control character or a line
+// break, which any program may write on a card of a Linux file system) makes MAKE_BACKUP fail naming the
+// file, whether it makes a new backup of the device or updates the one of its name: the device's backup
+// is left as it was and still restores.
+TEST_F(RestoreBackupCommandTest, ABackupRefusedForAFileNameLeavesTheOlderBackupThatRestores) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const auto internalBefore = contentsOf(internal);
+    const auto cardBefore = contentsOf(card);
+    const std::string description = readFile(run.backupRoot() + "/Mine/Mine.xml");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string shown; // as the refusal names it
+    };
+    const Case cases[] = {
+        {"U+0001", "a\x01z.txt", "a\xEF\xBF\xBDz.txt"},
+        {"a line feed", "line\nfeed.txt",
+         "line\xEF\xBF\xBD"
+         "feed.txt"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string made : {"Newer", "Mine"}) {
+            SCOPED_TRACE(std::string(c.what) + ", backup " + made);
+            const std::string file = tree.writeFile("internal/ZORIVAN/" + c.name, "named");
+            EXPECT_EQ(makeBackup(made), 255);
+            const XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 7);
+            EXPECT_EQ(status.exitCode(), "1067");
+            EXPECT_EQ(status.text("FILE"), "E:\\ZORIVAN\\" + c.shown);
+            EXPECT_EQ(readFile(run.backupRoot() + "/Mine/Mine.xml"), description);
+            std::vector<std::string> folders;
+            for (const auto& entry : fs::directory_iterator(run.backupRoot()))
+                folders.push_back(entry.path().filename().string());
+            EXPECT_EQ(folders, std::vector<std::string>{"Mine"});
+
+            fs::remove(file);
+            layOutChangedDevice();
+            EXPECT_EQ(restore("Mine", true, true), 0);
+            EXPECT_EQ(run.status().exitCode(), "1010");
+            EXPECT_EQ(contentsOf(internal), internalBefore);
+            EXPECT_EQ(contentsOf(card), cardBefore);
+        }
     }
 }
 

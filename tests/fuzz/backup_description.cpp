@@ -9,10 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <tinyxml2.h>
-
 #include "FuzzSupport.h"
-#include "cli/core/XmlPath.h"
 #include "cli/data/BackupDescription.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/MoveBackupFolderJob.h"
@@ -35,27 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "<platform>NX</platform><version>5.2</version><id>HW-1</id><productid>P-HW-1</productid>"
                   "</software></config>\n");
 
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (loadXmlFile(document, fromUtf8(description))) {
-        DeviceSoftwareInfo identity;
-        readStoredIdentity(descriptionBackupElement(document), identity);
-        if (tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents")) {
-            tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
-            for (tinyxml2::XMLElement* file = list ? list->FirstChildElement("File") : nullptr; file;
-                 file = file->NextSiblingElement("File")) {
-                const char* stored = file->Attribute("path");
-                std::wstring relative;
-                if (!stored || !confineStoredPath(fromUtf8(stored), relative))
-                    continue;
-                const fs::path joined = fs::path(sandbox.path("backups/B1/") + toUtf8(relative));
-                const std::string normal = joined.lexically_normal().string();
-                const std::string inside = sandbox.path("backups/B1/");
-                if (normal.compare(0, inside.size(), inside) != 0) {
-                    std::fprintf(stderr, "ESCAPE: stored path %s read as %s\n", stored, normal.c_str());
-                    std::abort();
-                }
+    StoredDescription stored;
+    if (readStoredDescriptionFile(fromUtf8(description), stored)) {
+        stored.forEachFile([&](const std::string& path, std::int64_t /*size*/) {
+            std::wstring relative;
+            if (!confineStoredPath(fromUtf8(path), relative))
+                return true;
+            const fs::path joined = fs::path(sandbox.path("backups/B1/") + toUtf8(relative));
+            const std::string normal = joined.lexically_normal().string();
+            const std::string inside = sandbox.path("backups/B1/");
+            if (normal.compare(0, inside.size(), inside) != 0) {
+                std::fprintf(stderr, "ESCAPE: stored path %s read as %s\n", path.c_str(), normal.c_str());
+                std::abort();
             }
-        }
+            return true;
+        });
     }
     {
         RestoreBackupJob restore;

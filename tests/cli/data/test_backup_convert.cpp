@@ -85,17 +85,36 @@ TEST_F(BackupConvertTest, GivesOldBackupsThePresentLayout) {
     EXPECT_FALSE(fs::exists(backupRoot / "Other" / "Other.xml"));
 }
 
+// A file the description cannot list as a restore would read it back stops the conversion before the
+// description is written: one beside the storage folders, or one whose name holds a control character
+// (the status names that file).
 TEST_F(BackupConvertTest, AStrayFileStopsTheConversionWithoutADescription) {
-    writeText(backupRoot / "Stray" / "single" / "ZORIVAN" / "version.xml", versionXml("HW", "UID"));
-    writeText(backupRoot / "Stray" / "readme.txt", "beside the storage folders");
-    BackupJob job;
-    EXPECT_NE(job.convertBackups(), 0);
-    auto status = lastStatus();
-    EXPECT_EQ(status["stat"], "7");
-    EXPECT_EQ(status["exitCode"], "1067");
-    EXPECT_FALSE(fs::exists(backupRoot / "Stray" / "Stray.xml"));
-    // The step it reached stays.
-    EXPECT_TRUE(fs::exists(backupRoot / "Stray" / "storage_for_software" / "ZORIVAN" / "version.xml"));
+    const fs::path storage = backupRoot / "Stray" / "storage_for_software";
+    struct Case {
+        const char* what;
+        fs::path stray;    // below the backup folder
+        std::string named; // the FILE value; empty for none
+    };
+    const Case cases[] = {
+        {"a file beside the storage folders", "readme.txt", ""},
+        {"a file name with a control character", fs::path("single") / "a\x01z",
+         (storage / "a\xEF\xBF\xBDz").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(backupRoot / "Stray");
+        writeText(backupRoot / "Stray" / "single" / "ZORIVAN" / "version.xml", versionXml("HW", "UID"));
+        writeText(backupRoot / "Stray" / c.stray, "stray");
+        BackupJob job;
+        EXPECT_NE(job.convertBackups(), 0);
+        auto status = lastStatus();
+        EXPECT_EQ(status["stat"], "7");
+        EXPECT_EQ(status["exitCode"], "1067");
+        EXPECT_EQ(status["FILE"], c.named);
+        EXPECT_FALSE(fs::exists(backupRoot / "Stray" / "Stray.xml"));
+        // The step it reached stays.
+        EXPECT_TRUE(fs::exists(storage / "ZORIVAN" / "version.xml"));
+    }
 }
 
 TEST_F(BackupConvertTest, AnEmptyOrMissingRootIsASuccess) {

@@ -33,10 +33,9 @@ TEST_F(BackupDescriptionTest, WritesTheStoredFormByteForByte) {
               readText(fs::path(LORIX_SOURCE_DIR) / "tests/cli/data/fixtures/backup_description.xml"));
 
     // What the readers take back from it.
-    tinyxml2::XMLDocument loaded;
-    ASSERT_TRUE(loadXmlFile(loaded, fromUtf8(written.string())));
-    DeviceSoftwareInfo stored;
-    readStoredIdentity(descriptionBackupElement(loaded), stored);
+    StoredDescription description;
+    ASSERT_TRUE(readStoredDescriptionFile(fromUtf8(written.string()), description));
+    const DeviceSoftwareInfo& stored = description.info;
     EXPECT_EQ(stored.brand, L"Zorivan");
     EXPECT_EQ(stored.hardwareID, L"HW-1");
     EXPECT_EQ(stored.deviceUID, L"");

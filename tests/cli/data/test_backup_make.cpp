@@ -247,6 +247,70 @@ TEST_F(BackupMakeTest, AFileChangedWhileTheBackupRunsIsListedAsCopiedAndRestores
     finishDeviceChange();
 }
 
+// Every name a card's file system may hold (a Linux one takes any bytes but "/" and NUL) is either backed
+// up so that the restore puts the file back under the very same bytes, or the backup is refused before it
+// takes its name, naming the file: the device's older backup stays, where a backup that its own restore
+// refuses, or that restores the file under another name, would have replaced it.
+TEST_F(BackupMakeTest, EveryFileNameIsRestoredAsItStandsOrTheBackupIsRefused) {
+    struct Case {
+        const char* what;
+        std::string name;    // below ZORIVAN on the internal storage
+        std::string beside;  // another file written there, if any
+        const char* refused; // how the refusal names the file below ZORIVAN; null for a name that is kept
+    };
+    const Case cases[] = {
+        {"U+0001", "a\x01z.txt", "", "a\xEF\xBF\xBDz.txt"},
+        {"a line feed", "line\nfeed", "",
+         "line\xEF\xBF\xBD"
+         "feed"},
+        {"a carriage return", "a\rz", "", "a\xEF\xBF\xBDz"},
+        {"a tab", "a\tz", "", "a\xEF\xBF\xBDz"},
+        {"a colon, read as a drive", "a:z", "", "a:z"},
+        {"a backslash, read as the file below a folder beside", "sub\\f", "sub/f", "sub\\f"},
+        {"blanks at both ends and two in a row", "  a  z  ", "", nullptr},
+        {"the characters XML escapes", "a&<>\"'z", "", nullptr},
+        {"DEL and a C1 control", "a\x7Fz\xC2\x85", "", nullptr},
+        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBEz\xEF\xBF\xBF", "", nullptr},
+        {"bytes that are not UTF-8", "a\xFF\xC0z", "", nullptr},
+        {"a character of the range that carries such bytes", "a\xEF\x9E\x80z", "", nullptr},
+    };
+    writeSimulation(harness::nodeXml(harness::deviceTree("SN0001", "E", "F")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& folder : {internal, card, backupRoot}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        fillDevice();
+        const fs::path file = internal / "ZORIVAN" / c.name;
+        writeText(file, "named");
+        if (!c.beside.empty()) {
+            writeText(internal / "ZORIVAN" / c.beside, "beside");
+        }
+        storedBackup("Older", "HW-1", "UID-1");
+        const int made = makeBackup("Mine");
+        if (c.refused) {
+            EXPECT_EQ(made, -1);
+            auto status = lastStatus();
+            EXPECT_EQ(status["stat"], "7");
+            EXPECT_EQ(status["exitCode"], "1067");
+            EXPECT_EQ(status["FILE"], std::string("E:\\ZORIVAN\\") + c.refused);
+            EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Older"}));
+            EXPECT_EQ(readText(backupRoot / "Older" / "storage_for_software" / "old.txt"), "old!");
+            continue;
+        }
+        ASSERT_EQ(made, 0);
+        EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Mine"}));
+        fs::remove(file);
+        RestoreBackupJob restore;
+        ASSERT_EQ(restore.init(L"E:", L"Mine", L"F:", true, true, false), 0);
+        EXPECT_EQ(restore.restoreBackup(), 0);
+        EXPECT_EQ(lastStatus()["exitCode"], "1010");
+        EXPECT_EQ(readText(file), "named");
+    }
+    finishDeviceChange();
+}
+
 TEST_F(BackupMakeTest, WithoutCardOnlyThePrimaryStorageIsCopied) {
     fillDevice();
     ASSERT_EQ(makeBackup("Mine", false, L""), 0);
