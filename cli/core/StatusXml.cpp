@@ -21,6 +21,19 @@
 namespace ZorivanLorix {
 
 namespace {
+
+// A text as the status carries it, read alike by every reader: each character that no XML document may
+// hold (a control character) or that a reader takes otherwise (a carriage return reads as a line end, a
+// tab or a line end in an attribute as a blank), and U+FFFE and U+FFFF, shows as U+FFFD. A file name may
+// hold any of them; written raw, one would leave the whole status unreadable to the GUI.
+std::string statusText(std::wstring text) {
+    for (wchar_t& c : text) {
+        const auto value = static_cast<std::uint32_t>(c);
+        if (value < 0x20 || value == 0xFFFE || value == 0xFFFF)
+            c = L'\uFFFD';
+    }
+    return toUtf8(text);
+}
 std::unique_ptr<StatusXml>& statusSlot() {
     static std::unique_ptr<StatusXml> status;
     return status;
@@ -168,14 +181,15 @@ bool StatusXml::reportStatus() {
     for (std::size_t i = 0; i < m_descriptions.size(); ++i) {
         const std::string index = toUtf8(formatInt(static_cast<int>(i)));
         tinyxml2::XMLElement* element = root->InsertNewChildElement(("description" + index).c_str());
-        element->SetText(toUtf8(m_descriptions[i].first).c_str());
+        element->SetText(statusText(m_descriptions[i].first).c_str());
         if (!m_descriptions[i].second.empty())
-            element->SetAttribute(("attribute" + index).c_str(), toUtf8(m_descriptions[i].second).c_str());
+            element->SetAttribute(("attribute" + index).c_str(),
+                                  statusText(m_descriptions[i].second).c_str());
         if (final)
             logger.log(m_descriptions[i].first);
     }
     for (const auto& value : m_values) {
-        root->InsertNewChildElement(toUtf8(value.first).c_str())->SetText(toUtf8(value.second).c_str());
+        root->InsertNewChildElement(toUtf8(value.first).c_str())->SetText(statusText(value.second).c_str());
         if (final)
             logger.log(value.first + L": " + value.second);
     }
@@ -254,8 +268,8 @@ bool StatusXml::abortFileStands() {
         m_abortFolderSeen = -1;
         const std::size_t slash = m_abortNativeSeen.rfind('/');
         if (slash != std::string::npos && slash > 0) {
-            m_abortFolderSeen = ::open(m_abortNativeSeen.substr(0, slash).c_str(),
-                                       O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_abortFolderSeen =
+                ::open(m_abortNativeSeen.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             m_abortLeafSeen = m_abortNativeSeen.substr(slash + 1);
         }
     }

@@ -42,18 +42,6 @@ std::wstring folderNameOf(const std::wstring& path) {
     return File_platformIndependent(path, false).fileName();
 }
 
-// A path as a status names it, read alike by every reader: each character below U+0020, U+FFFE and U+FFFF
-// shows as U+FFFD. One that no XML document may hold would leave the whole status unreadable to the GUI,
-// and a carriage return reads as a line end.
-std::wstring statusText(std::wstring text) {
-    for (wchar_t& c : text) {
-        const auto value = static_cast<std::uint32_t>(c);
-        if (value < 0x20 || value == 0xFFFE || value == 0xFFFF)
-            c = L'\uFFFD';
-    }
-    return text;
-}
-
 void reportDescriptionNotSaved() {
     StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
                                         exitCodeMakeBackupDescriptionNotSaved);
@@ -62,10 +50,10 @@ void reportDescriptionNotSaved() {
 // A file of the device whose name a backup's description cannot hold as it stands: a backup that listed
 // it would be one its restore refuses, or puts back under another name.
 void reportNameNotDescribed(const std::wstring& source) {
-    const std::wstring shown = statusText(shownPath(source));
+    const std::wstring shown = shownPath(source);
     logLine(L"A file whose name the backup description cannot hold as it stands: " + shown);
     StatusXml::instance().reportFailure(
-        {100, L"The name of this file cannot be written to the backup description!" + shown},
+        {100, L"The name of this file cannot be written to the backup description!", shown},
         exitCodeMakeBackupSourcePathUnparsable, {{fileKey, shown}});
 }
 

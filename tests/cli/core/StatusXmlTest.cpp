@@ -171,6 +171,26 @@ TEST_F(StatusXmlTest, DescriptionsAndValuesInTheirOrder) {
     EXPECT_EQ(reported().stat(), 7);
 }
 
+// A file name may hold any character but "/" and NUL: the status names it so that every XML reader takes
+// the document and reads the name alike, each character no document may hold (or that a reader takes
+// otherwise) shown as U+FFFD.
+TEST_F(StatusXmlTest, AValueNoXmlDocumentHoldsIsShownWithReplacements) {
+    const std::wstring name = L"E:\\a\u0001b\nc\rd\te\uFFFEf\uFFFFg<&>\u00e4";
+    const std::string shown = "E:\\a\xEF\xBF\xBD"
+                              "b\xEF\xBF\xBD"
+                              "c\xEF\xBF\xBD"
+                              "d\xEF\xBF\xBD"
+                              "e\xEF\xBF\xBD"
+                              "f\xEF\xBF\xBD"
+                              "g<&>\xc3\xa4";
+    ASSERT_TRUE(status.reportFailure({100, L"a\u0002text", name}, 1063, {{L"FILE", name}}));
+    const harness::XmlSummary document = reported();
+    ASSERT_TRUE(document.valid());
+    EXPECT_EQ(document.text("FILE"), shown);
+    EXPECT_EQ(document.description(1), "a\xEF\xBF\xBDtext");
+    EXPECT_EQ(document.description(2), shown);
+}
+
 TEST_F(StatusXmlTest, ReportErrorIsTheUsualFailure) {
     ASSERT_TRUE(status.reportError(110, L"Not enough space", 1215));
     const harness::XmlSummary document = reported();
