@@ -280,6 +280,49 @@ TEST(ErrorHandlerViewTest, TheProgramsSentenceStaysInSightWhateverTheValues) {
     }
 }
 
+// Every window of the catalogue, each value from outside it names at its worst, and a file named: the
+// texts stand whole above the buttons. The amounts of a space shortage are the program's own figures.
+TEST(ErrorHandlerViewTest, EveryWindowOfTheCatalogueKeepsItsWordsAboveTheButtons) {
+    const QString worst[] = {QString(4096, QLatin1Char('x')), QStringLiteral("line\n").repeated(800),
+                             kSmile.repeated(2048), QString(4096, QChar(0x5730))};
+    static const QRegularExpression placeholder(QStringLiteral("\\[([A-Za-z_]+)\\]"));
+    static const QRegularExpression figure(QStringLiteral("^(AVAILABLE|NEEDED|MISSING)SPACE(INT|EXT)$"));
+    ErrorDataReader reader;
+    for (const QString& code : reader.codes()) {
+        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(makeErrorCode(code));
+        if (entry->kind == ErrorKindStatusOnly)
+            continue;
+        QStringList names{QStringLiteral("FILE")};
+        for (const QString& text : {entry->header, entry->description, entry->solution}) {
+            for (auto found = placeholder.globalMatch(text); found.hasNext();)
+                names << found.next().captured(1);
+        }
+        for (const QString& value : worst) {
+            SCOPED_TRACE(code.toStdString() + " " + value.left(8).toStdString());
+            boost::shared_ptr<ErrorCode> error = makeErrorCode(code);
+            for (const QString& name : names)
+                error->parameters[name] =
+                    figure.match(name).hasMatch() ? QStringLiteral("1234567.89") : value;
+            ErrorHandlerView view;
+            view.setModel(reader.getErrorModel(error));
+            view.show();
+            QCoreApplication::processEvents();
+            int buttonsTop = view.height();
+            for (const QPushButton* button : view.findChildren<QPushButton*>()) {
+                if (button->isVisible())
+                    buttonsTop = std::min(buttonsTop, button->mapTo(&view, QPoint()).y());
+            }
+            for (const char* name : {"headline", "description", "solution", "linkText", "link"}) {
+                const QLabel* label = childNamed<QLabel>(view, name);
+                if (label->text().isEmpty())
+                    continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+                EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
+            }
+        }
+    }
+}
+
 // A value that would reverse or move what follows it (an override or an isolate it never closes) leaves
 // the dialog's own words where they stand: laid out as the description label lays out its line, left to
 // right, every character of the catalogue's sentence begins right of the one before it.
