@@ -109,6 +109,7 @@ void readBackendStatusValues(const TopLevelDocument& root, BackendStatusRecord& 
     readInto(root, kPathKey, record.PATH);
     readInto(root, kDriveKey, record.DRIVE);
     readInto(root, kFileKey, record.FILE);
+    readInto(root, kChangedKey, record.CHANGED);
     readInto(root, kPathSizeKey, record.PATH_SIZE);
     readInto(root, kUnitKey, record.UNIT);
     readInto(root, kDownloadPackageId, record.downloadPackageID);

@@ -40,6 +40,7 @@ boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {
     setWhenPresent(parameters, kPathKey, record.PATH);
     setWhenPresent(parameters, kDriveKey, record.DRIVE);
     setWhenPresent(parameters, kFileKey, record.FILE);
+    setWhenPresent(parameters, kChangedKey, record.CHANGED);
     setWhenPresent(parameters, kPathSizeKey, record.PATH_SIZE);
     if (!record.PATH_SIZE.isEmpty() && record.UNIT.isEmpty()) {
         parameters[kPathSizeKey] = formatMegabytesDecimal(record.PATH_SIZE);

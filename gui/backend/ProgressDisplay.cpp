@@ -6,6 +6,7 @@
 
 #include "gui/backend/OperationTypes.h"
 #include "gui/core/BackendNumbers.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/IProgressView.h"
 
 namespace ZorivanLorix {
@@ -157,15 +158,15 @@ ProgressDisplay::Watchdog ProgressDisplay::update(const BackendStatusRecord& rec
     case 1: {
         const qint64 remaining = toInt64(record.description6);
         if (remaining < 999999 && !record.description5.isEmpty()) {
+            // The speed and the seconds are the back end's texts as it wrote them.
             view.showDownloadSpeed(
-                statusProgressText(QT_TRANSLATE_NOOP("ZorivanLorix::StatusProgress",
-                                                     "1281||Download speed: [DownloadSpeed] KB/s"))
-                    .replace(QStringLiteral("[DownloadSpeed]"), record.description5));
+                filledText(statusProgressText(QT_TRANSLATE_NOOP(
+                               "ZorivanLorix::StatusProgress", "1281||Download speed: [DownloadSpeed] KB/s")),
+                           {{QStringLiteral("[DownloadSpeed]"), record.description5}}));
             view.showAmount(amountText(record.description1));
-            view.showTimeRemaining(
-                remaining < 60
-                    ? statusProgressText(kSecondsText).replace(kTimePlaceholder, record.description6)
-                    : downloadTimeRemainingText(remaining));
+            view.showTimeRemaining(remaining < 60 ? filledText(statusProgressText(kSecondsText),
+                                                               {{kTimePlaceholder, record.description6}})
+                                                  : downloadTimeRemainingText(remaining));
         }
         watchdog = Watchdog::Feed;
         break;

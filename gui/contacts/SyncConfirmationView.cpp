@@ -1,7 +1,7 @@
 #include "gui/contacts/SyncConfirmationView.h"
 
 #include "gui/contacts/ui_SyncConfirmationView.h"
-#include "gui/core/IsolatedText.h"
+#include "gui/core/FilledText.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
@@ -53,14 +53,15 @@ void SyncConfirmationView::fillTexts() {
     m_ui->validContactsInfo->setText(formatLabel(m_validContactsTemplate.toHtmlEscaped(),
                                                  QString::number(m_model->validCount),
                                                  QStringLiteral("[numberOfValidContacts]")));
-    QString email = m_emailTemplate.toHtmlEscaped();
-    email.replace(QStringLiteral("[Email]"), isolatedText(m_model->email.toHtmlEscaped()));
+    const QString email = filledText(m_emailTemplate.toHtmlEscaped(),
+                                     {{QStringLiteral("[Email]"), m_model->email}}, TextForm::Markup);
     m_ui->email->setText(formatLabel(email, email, email));
     if (m_model->userName.isEmpty()) {
         m_ui->userName->hide();
     } else {
-        QString userName = m_userNameTemplate.toHtmlEscaped();
-        userName.replace(QStringLiteral("[Name]"), isolatedText(m_model->userName.toHtmlEscaped()));
+        const QString userName =
+            filledText(m_userNameTemplate.toHtmlEscaped(), {{QStringLiteral("[Name]"), m_model->userName}},
+                       TextForm::Markup);
         m_ui->userName->setText(formatLabel(userName, userName, userName));
         m_ui->userName->show();
     }

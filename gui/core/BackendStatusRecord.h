@@ -18,6 +18,8 @@ struct BackendStatusRecord {
     QString PATH;
     QString DRIVE;
     QString FILE;
+    // The file that changed after the job had checked it, when that ended the job.
+    QString CHANGED;
     QString PATH_SIZE;
     QString UNIT;
     QString downloadPackageID;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTextBoundaryFinder>
+#include <vector>
 
 namespace ZorivanLorix {
 
@@ -14,6 +16,22 @@ qsizetype cutPoint(const QString& text, int cap) {
     if (end > 0 && text.at(end - 1).isHighSurrogate())
         --end;
     return end;
+}
+
+// The characters that end a line, as a label lays the text out ("\r\n" is one character).
+bool endsLine(QChar c) {
+    switch (c.unicode()) {
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -39,6 +57,37 @@ QString boundedText(ShownText kind, const QString& text) {
 
 QString boundedForLayout(const QString& text, int cap) {
     return cutToCap(text, cap);
+}
+
+QString shortenedInTheMiddle(const QString& text, int characters, int lines) {
+    // Where each character begins, and the end.
+    std::vector<qsizetype> starts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
+        starts.push_back(at);
+    const qsizetype count = qsizetype(starts.size());
+    starts.push_back(text.size());
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        breaks += endsLine(text.at(starts[i])) ? 1 : 0;
+    if (count <= characters && breaks < lines)
+        return text;
+    // The line of the "…" is one of the `lines`: the rest of their breaks go to the start and the end.
+    const qsizetype headBreaks = (lines - 1) / 2;
+    const qsizetype tailBreaks = (lines - 1) - headBreaks;
+    const qsizetype headMost = characters / 2;
+    const qsizetype tailMost = characters - headMost;
+    qsizetype head = 0;
+    for (qsizetype seen = 0; head < headMost; ++head) {
+        if (endsLine(text.at(starts[head])) && ++seen > headBreaks)
+            break;
+    }
+    qsizetype tail = count; // the first character of the end shown
+    for (qsizetype seen = 0; count - tail < tailMost && tail > head; --tail) {
+        if (endsLine(text.at(starts[tail - 1])) && ++seen > tailBreaks)
+            break;
+    }
+    return text.left(starts[head]) + kEllipsis + text.mid(starts[tail]);
 }
 
 QString boundedNotes(const QString& text) {

@@ -77,6 +77,11 @@ QString boundedText(ShownText kind, const QString& text);
 // The text cut to `cap` for a label, a dialog or a tooltip; nothing is inserted into it, so what the user
 // copies is what came.
 QString boundedForLayout(const QString& text, int cap = kShownTextCap);
+// A value as a window's sentence shows it (an error window's): whole where it has at most `characters`
+// characters (grapheme clusters, as the user counts them) on at most `lines` lines; else its start and its
+// end, each with half of either, around "…", so that a path keeps its drive and its file name and the
+// sentence around it stays in sight. A character is never cut.
+QString shortenedInTheMiddle(const QString& text, int characters, int lines);
 // Notes as a notes box shows them: whole up to kNotesTextCap; a longer note is cut there and followed by
 // a line of its own that says so.
 QString boundedNotes(const QString& text);

@@ -90,6 +90,7 @@ const QString kAvailableSpacePostInstContentStorage = QStringLiteral("availableS
 const QString kPathKey = QStringLiteral("PATH");
 const QString kDriveKey = QStringLiteral("DRIVE");
 const QString kFileKey = QStringLiteral("FILE");
+const QString kChangedKey = QStringLiteral("CHANGED");
 const QString kPathSizeKey = QStringLiteral("PATH_SIZE");
 const QString kUnitKey = QStringLiteral("UNIT");
 const QString kDownloadPackageId = QStringLiteral("downloadPackageID");

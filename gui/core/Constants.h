@@ -65,6 +65,8 @@ extern const QString kNeededSpaceSoftwareStorage, kNeededSpaceContentStorage, kA
     kAvailableSpaceContentStorage, kAvailableSpacePostInstSoftwareStorage, kAvailableSpacePostInstContentStorage,
     kPathKey, kDriveKey, kFileKey, kPathSizeKey, kUnitKey, kDownloadPackageId, kDownloadPackageSize,
     kDownloadPackageOffset, kFileNameKey, kExecutionTime;
+// A file that changed after the job had checked it (the same path as FILE).
+extern const QString kChangedKey; // "CHANGED"
 
 // ---- Client events ----
 extern const QString kEventKey, kResultCode, kResultText, kDownloadPackageIdList; // and the status keys above

@@ -1,9 +1,10 @@
 #pragma once
-// The one registered object of an interface: the program's own registers itself when it is made, a test
-// registers its double in its place; null before either. An interface gains registered() and
-// registerInstance() by deriving from Registration of itself. An interface whose users need an object at
-// every moment adds instance(), never null: the registered one, else a stand-in of its own
-// (registeredOr), which answers while none is registered.
+// Registration<Interface>: the base that gives an interface its one registered object. The program's own
+// object registers itself when it is made and a test registers its double in its place; registered() is
+// null before either. An interface gains registered() and registerInstance() by deriving from
+// Registration of itself; one whose users need an object at every moment adds instance(), never null,
+// which is the registered one or else a stand-in of its own (registeredOr) that answers while none is
+// registered.
 
 namespace ZorivanLorix {
 

@@ -6,10 +6,11 @@
 #include <QHash>
 
 #include "gui/core/BoundedText.h"
+#include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ViewResult.h"
 
@@ -29,6 +30,29 @@ const QString kMultiStorageVariant = QStringLiteral("CB1042_a");
 const QString kNoCodeInHeader = QStringLiteral("CG2001");
 const QString kCodeAfterHeaderRightToLeft = QStringLiteral("CG2017");
 const char* const kFields[] = {"H", "D", "S", "T"};
+// The entry shown in place of a code's own when a file changed after its check (the catalogue's comment).
+const QString kChangedVariant = QStringLiteral("_changed");
+// What the window shows of a value: a few lines whatever the record, the device or the server gave, so
+// that the catalogue's sentence around it and the dialog's buttons stay in sight.
+const int kShownValueCharacters = 100;
+const int kShownValueLines = 3;
+
+QString parameterOf(const ErrorCode& errorCode, const QString& name) {
+    const auto found = errorCode.parameters.find(name);
+    return found == errorCode.parameters.end() ? QString() : found->second;
+}
+
+QString placeholderOf(const QString& name) {
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+bool showsPlaceholder(const ErrorModel& model, const QString& placeholder) {
+    for (const QString* text : {&model.header, &model.description, &model.solution}) {
+        if (text->contains(placeholder, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 // A key the loaded translations lack shows its English text, never the key itself.
 QString translateKey(const QString& key) {
@@ -207,6 +231,33 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::makeDisplayModel(const boost::sha
     return model;
 }
 
+void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) {
+    // The file a failure names is shown, where the code's own texts have no place for it.
+    const QString file = parameterOf(errorCode, kFileKey);
+    bool fileShown = file.isEmpty();
+    for (const auto& parameter : errorCode.parameters) {
+        if (parameter.second == file && showsPlaceholder(model, placeholderOf(parameter.first)))
+            fileShown = true;
+    }
+    if (!fileShown) {
+        model.description += QLatin1Char('\n') + translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP(
+                                                     "ZorivanLorix::ErrorDataReader", "1914||File: [FILE]")));
+    }
+    // A value may come from outside (a device path, a name, a record's value, a back-end text): the
+    // dialog shows it within its cap, whatever path brought it here, set apart from the catalogue's words,
+    // which it cannot reorder.
+    QList<TextValue> values;
+    for (const auto& parameter : errorCode.parameters) {
+        if (parameter.second.isEmpty())
+            continue;
+        values.append({placeholderOf(parameter.first),
+                       shortenedInTheMiddle(boundedText(ShownText::Message, parameter.second),
+                                            kShownValueCharacters, kShownValueLines)});
+    }
+    for (QString* text : {&model.header, &model.description, &model.solution})
+        *text = filledText(*text, values, TextForm::Plain, Qt::CaseInsensitive);
+}
+
 boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared_ptr<ErrorCode>& errorCode) {
     const QString code = errorCode ? errorCode->code : QString();
     boost::shared_ptr<ErrorModel> model;
@@ -226,24 +277,14 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
     } else if (code == kMultiStorageCode && FeatureFlags::get()[FeatureFlags::DisableMultiStorage] &&
                m_catalogue.count(kMultiStorageVariant)) {
         model = makeDisplayModel(m_catalogue[kMultiStorageVariant], QString());
+    } else if (errorCode && !parameterOf(*errorCode, kChangedKey).isEmpty() &&
+               m_catalogue.count(code + kChangedVariant)) {
+        model = makeDisplayModel(m_catalogue[code + kChangedVariant], code);
     } else {
         model = makeDisplayModel(found->second, QString());
     }
-    if (errorCode) {
-        // std::map walks the names in ascending order.
-        for (const auto& parameter : errorCode->parameters) {
-            if (parameter.second.isEmpty())
-                continue;
-            const QString placeholder = QLatin1Char('[') + parameter.first + QLatin1Char(']');
-            // A value may come from outside (a device path, a name, a record's value, a back-end text):
-            // the dialog shows it within its cap, whatever path brought it here, set apart from the
-            // catalogue's words, which it cannot reorder.
-            const QString value = isolatedText(boundedText(ShownText::Message, parameter.second));
-            model->description.replace(placeholder, value, Qt::CaseInsensitive);
-            model->header.replace(placeholder, value, Qt::CaseInsensitive);
-            model->solution.replace(placeholder, value, Qt::CaseInsensitive);
-        }
-    }
+    if (errorCode)
+        fillValues(*model, *errorCode);
     return model;
 }
 

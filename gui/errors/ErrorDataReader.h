@@ -33,6 +33,8 @@ protected:
 
 private:
     void readCatalogue();
+    // Fills the model's texts with the error's values, as the window shows them.
+    static void fillValues(ErrorModel& model, const ErrorCode& errorCode);
 
     std::map<QString, boost::shared_ptr<ErrorModel>> m_catalogue;
 };

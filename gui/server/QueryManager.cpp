@@ -201,6 +201,8 @@ QueryManager::QueryManager(ISettingsManager* settings)
       m_answerDeadline(this, [this] { wholeAnswerTimeout(); }),
       m_reportDeadline(this, [this] { reportTimeout(); }) {
     m_noDataTimer->setSingleShot(true);
+    // Never early: a silence that runs to the end of the answer's whole time ends after that time.
+    m_noDataTimer->setTimerType(Qt::PreciseTimer);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
 
@@ -526,8 +528,9 @@ void QueryManager::sendQuery() {
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QueryManager::slotError);
     m_timedOut = false;
     m_refused = false;
-    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+    // The whole time first: with the two limits alike (LORIX_TIMEOUT_MS), the silence cannot end before it.
     m_answerDeadline.start();
+    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
 }
 
 void QueryManager::endUnsent() {
@@ -562,6 +565,11 @@ void QueryManager::slotError(QNetworkReply::NetworkError code) {
 void QueryManager::noDataTimeout() {
     if (!m_reply)
         return;
+    // An answer whose whole time is up too ends for that: a late answer, however much of it came.
+    if (m_answerDeadline.hasPassed()) {
+        wholeAnswerTimeout();
+        return;
+    }
     log(QStringLiteral("No data from the server for ") + QString::number(m_noDataTimer->interval()) +
         QStringLiteral(" ms at ") + m_queryName);
     m_timedOut = true;

@@ -3,12 +3,12 @@
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadPackage.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -157,11 +157,11 @@ void UpdateFlows::installProgramUpdate() {
     package.md5 = offer.md5;
     package.url = offer.url;
     const QString text =
-        shellText(
-            QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                              "1424||The update to [Version] is being downloaded. Please wait until the "
-                              "download is complete."))
-            .replace(kVersionPlaceholder, isolatedText(offer.clientVersion));
+        filledText(shellText(QT_TRANSLATE_NOOP(
+                       "ZorivanLorix::UserInteractionManager",
+                       "1424||The update to [Version] is being downloaded. Please wait until the "
+                       "download is complete.")),
+                   {{kVersionPlaceholder, offer.clientVersion}});
     m_commands->installLorix(package);
     if (m_commands->getStatus()) {
         // Nothing started: the busy state of the download ends here.

@@ -4,6 +4,8 @@
 // selected-download page and starts the installation, whose progress and result pages follow. The
 // files and their entry in the device's update registry are on the simulated device's drive, the
 // server heard the outcome, and the user leaves by File › Exit.
+#include <QDirIterator>
+
 #include "tests/journeys/Journey.h"
 
 #include "tests/support/gui/ContentListPayload.h"
@@ -109,8 +111,21 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     reach("ZorivanLorix::OperationalInformationView");
     picture(QStringLiteral("result"));
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 0);
-    EXPECT_EQ(program->count("Installation result: \u2068Europe 2012.1\u2069 was installed successfully."), 1)
+    // The log names the item as the server gave it, without the marks that set it apart on the screen.
+    EXPECT_EQ(program->count("Installation result: Europe 2012.1 was installed successfully."), 1)
         << program->log().toStdString();
+    // Neither the GUI's log nor the back end's holds a mark that sets a value apart on the screen.
+    QDirIterator logs(world.settingsFolder() + QStringLiteral("/logs"), QDir::Files,
+                      QDirIterator::Subdirectories);
+    int logFiles = 0;
+    while (logs.hasNext()) {
+        const QString path = logs.next();
+        ++logFiles;
+        const QString text = QString::fromUtf8(world.read(path));
+        for (const QChar mark : {QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+            EXPECT_FALSE(text.contains(mark)) << path.toStdString();
+    }
+    EXPECT_GE(logFiles, 2);
 
     // The files and their registry entries are on the device's internal memory.
     const auto device = [&](const char* file) { return world.read(world.path(QStringLiteral("device/internal/")) + QLatin1String(file)); };

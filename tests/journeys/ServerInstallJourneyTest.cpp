@@ -123,7 +123,7 @@ TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
         << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Installation result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("download-installed.png"));
-    EXPECT_EQ(program->count("Installation result: \u2068Alps\u2069 was installed successfully.\n\nStatus "
+    EXPECT_EQ(program->count("Installation result: Alps was installed successfully.\n\nStatus "
                              "Integrity Check: Success"),
               1)
         << program->log().toStdString();

@@ -16,13 +16,13 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWaitView.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -44,7 +44,7 @@ const int kMakeBackupOperation = 10;
 const int kMonitorPollMs = 50;
 
 QString withName(QString text, const QString& name) {
-    return text.replace(QStringLiteral("[BackupName]"), isolatedText(name));
+    return filledText(text, {{QStringLiteral("[BackupName]"), name}});
 }
 
 QString backupText(const char* key) {

@@ -16,11 +16,11 @@
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/BoundedText.h"
 #include "gui/core/DiskName.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -300,9 +300,9 @@ void CsvController::ImportWithOverwrite(QString) {
 
 void CsvController::AskIfDeleteFile(QString name) {
     m_deleteQuestion->setQuestionText(
-        csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
-                                  "1559||You can delete the POIs '[FileName]' from your device."))
-            .replace(QStringLiteral("[FileName]"), isolatedText(readableDiskName(name).toHtmlEscaped())));
+        filledText(csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
+                                             "1559||You can delete the POIs '[FileName]' from your device.")),
+                   {{QStringLiteral("[FileName]"), readableDiskName(name)}}, TextForm::Markup));
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setOkButtonText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));

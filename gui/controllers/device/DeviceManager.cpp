@@ -12,13 +12,13 @@
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/core/VersionText.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -480,11 +480,13 @@ void DeviceManager::InstallLatestVersion() {
     const SoftwareVersionInfo offer = getSoftwareUpdateInfo();
     m_downloadPackageIDList = offer.package.id;
     QVector<DownloadPackage_T> packages{offer.package};
-    QString text = QCoreApplication::translate(
-        "ZorivanLorix::DeviceManager",
-        "1406||The update to [Version] is being installed. Please wait until the installation is complete. Do "
-        "not remove the card or disconnect the device until then.");
-    text.replace(QStringLiteral("[Version]"), isolatedText(offer.clientVersion));
+    const QString text =
+        filledText(QCoreApplication::translate(
+                       "ZorivanLorix::DeviceManager",
+                       "1406||The update to [Version] is being installed. Please wait until the "
+                       "installation is complete. Do not remove the card or disconnect the device "
+                       "until then."),
+                   {{QStringLiteral("[Version]"), offer.clientVersion}});
     m_installCommands->installPackage(packages, true, m_forceIntegrityCheck, buildSoftwareUpdateAction());
     if (m_installCommands->getStatus())
         return;

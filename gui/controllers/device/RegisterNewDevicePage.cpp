@@ -6,10 +6,10 @@
 #include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 
@@ -46,12 +46,13 @@ void RegisterNewDevicePage::open() {
 void RegisterNewDevicePage::showDeviceAlreadyRegisteredWarning() {
     auto* warning = new GeneralConfirmationView(m_area);
     const QString typeName = devices() ? deviceTypeName(devices()->getCurrentDevice()) : QString();
-    QString text = pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                              "1769||A device of the same type ([DeviceType]) is already "
-                                              "registered. Do you really want to register a new device of "
-                                              "this type?"));
     // The names come from the device or the server into a page that shows rich text.
-    text.replace(QStringLiteral("[DeviceType]"), isolatedText(typeName.toHtmlEscaped()));
+    const QString text =
+        filledText(pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                              "1769||A device of the same type ([DeviceType]) is "
+                                              "already registered. Do you really want to "
+                                              "register a new device of this type?")),
+                   {{QStringLiteral("[DeviceType]"), typeName}}, TextForm::Markup);
     warning->showInformationMessage(text);
     warning->showNextButton(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));

@@ -15,12 +15,12 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -172,9 +172,9 @@ void DownloadInstallation::fillSelectedDownloadPage(const ContentItem& item) {
     page.setTitle(
         installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1225||1. Select download")));
     page.setSubtitle(item.name);
-    page.setVersion(installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                                       "1226||Version: [Version]"))
-                        .replace(QStringLiteral("[Version]"), isolatedText(item.displayVersion)));
+    page.setVersion(filledText(installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                                                  "1226||Version: [Version]")),
+                               {{QStringLiteral("[Version]"), item.displayVersion}}));
     QString moreInfo = QString(item.description).replace(kLineBreakPlaceholder, QStringLiteral(" "));
     wrapText(moreInfo, 100);
     page.setMoreInfoText(moreInfo);
@@ -237,12 +237,11 @@ void DownloadInstallation::checkMapVersionFinish_slot() {
     } else if (choice == ViewResultOk) {
         const ContentItem* item = findItem(m_contentItemId);
         m_questionView->setQuestionText(
-            installationText(
-                QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                  "1494||You are already using the latest map [MapName]. A newer map is not "
-                                  "available for your device. Do you still want to start the download?"))
-                .replace(QStringLiteral("[MapName]"),
-                         item ? isolatedText(item->name.toHtmlEscaped()) : QString()));
+            filledText(installationText(QT_TRANSLATE_NOOP(
+                           "ZorivanLorix::DownloadContentController",
+                           "1494||You are already using the latest map [MapName]. A newer map is not "
+                           "available for your device. Do you still want to start the download?")),
+                       {{QStringLiteral("[MapName]"), item ? item->name : QString()}}, TextForm::Markup));
         m_questionView->raise();
         m_questionView->show();
     }
@@ -293,11 +292,11 @@ void DownloadInstallation::startInstallation(bool upgrade) {
     }
     m_deviceUpgrade = upgrade;
     const QString waitText =
-        installationText(
-            QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                              "1411||[ContName] is being installed. Please wait until the installation is "
-                              "complete. Do not remove the card or disconnect the device until then."))
-            .replace(QStringLiteral("[ContName]"), isolatedText(m_packageName));
+        filledText(installationText(QT_TRANSLATE_NOOP(
+                       "ZorivanLorix::DownloadContentController",
+                       "1411||[ContName] is being installed. Please wait until the installation is "
+                       "complete. Do not remove the card or disconnect the device until then.")),
+                   {{QStringLiteral("[ContName]"), m_packageName}});
     switch (integrityChoice(m_peers.settings->getUserSettings().checkFileHash, m_smallDownload)) {
     case IntegrityChoice::Check:
         m_integrityCheck = true;

@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "gui/core/Constants.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/views/common/OperationalInformationView.h"
 
 namespace ZorivanLorix {
@@ -87,11 +87,12 @@ void InstallationResultPage::show(Outcome outcome, const ContentItem& item, bool
         connect(page, &OperationalInformationView::returnButtonClicked_signal, this,
                 &InstallationResultPage::returnToWelcome);
     }
-    const QString shown = outcomeText(outcome, deviceUpgrade, checked)
-                              .replace(QStringLiteral("[PackageName]"), isolatedText(item.name))
-                              .replace(QStringLiteral("[ContentItemName]"), isolatedText(item.name));
-    page->setText(shown);
-    GuiLogger::instance()->addEntry(QStringLiteral("Installation result: ") + shown);
+    const QString text = outcomeText(outcome, deviceUpgrade, checked);
+    const QList<TextValue> names = {{QStringLiteral("[PackageName]"), item.name},
+                                    {QStringLiteral("[ContentItemName]"), item.name}};
+    page->setText(filledText(text, names));
+    GuiLogger::instance()->addEntry(QStringLiteral("Installation result: ") +
+                                    filledText(text, names, TextForm::Log));
     if (!item.installNotes.isEmpty())
         page->setServerMessage(QString(item.installNotes).replace(kLineBreakPlaceholder, kLineFeed));
     if (outcome == Outcome::CheckFailed)

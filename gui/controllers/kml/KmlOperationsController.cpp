@@ -12,11 +12,11 @@
 #include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -180,12 +180,10 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
     if (exitCode == kTrackExistsOnDevice) {
         const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-        ask(kmlText(
-                QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                                  "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
-                                  "want to overwrite "
-                                  "this file?"))
-                .replace(QStringLiteral("[FileName]"), isolatedText(name.toHtmlEscaped())),
+        ask(filledText(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                                 "1502||A file '[FileName]' already exists on the ZORIVAN "
+                                                 "device. Do you want to overwrite this file?")),
+                       {{QStringLiteral("[FileName]"), name}}, TextForm::Markup),
             m_chosenFile, &KmlOperationsController::OverwriteFileOnDevice);
         return;
     }
@@ -199,10 +197,10 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
 
 void KmlOperationsController::SelectExportPath(QString name) {
     m_exportName = name;
-    const QString caption =
+    const QString caption = filledText(
         kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                                  "1729||Please select the folder on the PC where to copy [FileName]."))
-            .replace(QStringLiteral("[FileName]"), isolatedText(readableDiskName(name)));
+                                  "1729||Please select the folder on the PC where to copy [FileName].")),
+        {{QStringLiteral("[FileName]"), readableDiskName(name)}});
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
     if (!folder.isEmpty())
         callExportKml_slot(folder);
@@ -215,13 +213,10 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     const QString target = folder + m_peers.settings->getGeneralSettings().pathSeparator + baseName;
     // Looked for by its bytes: a name that is not UTF-8 is found as well.
     if (!baseName.isEmpty() && diskPathExists(target)) {
-        ask(kmlText(
-                QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                                  "1796||A file '[FileName]' already exists on your computer. Do you want "
-                                  "to overwrite this "
-                                  "file?"))
-                .replace(QStringLiteral("[FileName]"),
-                         isolatedText(readableDiskName(m_exportName).toHtmlEscaped())),
+        ask(filledText(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                                 "1796||A file '[FileName]' already exists on your "
+                                                 "computer. Do you want to overwrite this file?")),
+                       {{QStringLiteral("[FileName]"), readableDiskName(m_exportName)}}, TextForm::Markup),
             m_exportName, &KmlOperationsController::SendExportKmlCommand);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "gui/core/FilledText.h"
 #include "gui/core/ShownOrigin.h"
 
 namespace ZorivanLorix {
@@ -23,7 +24,8 @@ QString askerText(const AccountWebPageDialogs::Asker& asker, bool translated) {
         return asker.host;
     if (asker.host.isEmpty())
         return text(kPageWithoutAddress);
-    return text(kPartWithoutAddress).arg(asker.host);
+    return filledText(text(kPartWithoutAddress), {{QStringLiteral("%1"), asker.host}},
+                      translated ? TextForm::Plain : TextForm::Log);
 }
 } // namespace
 

@@ -10,12 +10,12 @@
 
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -270,12 +270,12 @@ void SettingsController::slot_saveButton() {
 }
 
 void SettingsController::startBackupMove() {
-    const QString message =
+    const QString message = filledText(
         QCoreApplication::translate("ZorivanLorix::SettingsController",
                                     "1437||Your old backup folder ('[OldFolder]') is being moved to the new "
-                                    "folder ('[NewFolder]').")
-            .replace(QStringLiteral("[OldFolder]"), isolatedText(m_working.backupFolder))
-            .replace(QStringLiteral("[NewFolder]"), isolatedText(m_newBackupFolder));
+                                    "folder ('[NewFolder]')."),
+        {{QStringLiteral("[OldFolder]"), m_working.backupFolder},
+         {QStringLiteral("[NewFolder]"), m_newBackupFolder}});
     m_peers.commands->moveBackupFolder(m_working.backupFolder, m_newBackupFolder);
     if (m_peers.commands->getStatus()) {
         if (m_backupMoveBusy) {

@@ -7,12 +7,12 @@
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/Constants.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -125,10 +125,10 @@ void SoftwareUpdatePage::showUpToDate() {
         m_messageReturn = QObject::connect(message, &GeneralConfirmationView::returnButtonClicked_signal,
                                            m_controller.get(), [this]() { m_work.returnToWelcomePage(); });
     const QString text =
-        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                   "1427||Your software on your ZORIVAN device is up to date. An update is "
-                                   "not necessary. \nInstalled version: [Version]"))
-            .replace(QStringLiteral("[Version]"), isolatedText(installed.toHtmlEscaped()));
+        filledText(pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                              "1427||Your software on your ZORIVAN device is up to date. An "
+                                              "update is not necessary. \nInstalled version: [Version]")),
+                   {{QStringLiteral("[Version]"), installed}}, TextForm::Markup);
     message->setReturnButtonText(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1500||OK")));
     message->showInformationMessage(text);

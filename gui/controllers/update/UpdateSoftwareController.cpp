@@ -6,10 +6,10 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/views/features/download/SelectDownloadView.h"
@@ -81,9 +81,9 @@ void UpdateSoftwareController::ShowInstallNotes() {
         return;
     }
     m_releaseNotesPage->setTitle(
-        updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
-                                     "1820||Update of the ZORIVAN software to version [Version]"))
-            .replace(QStringLiteral("[Version]"), isolatedText(offer.clientVersion)));
+        filledText(updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+                                                "1820||Update of the ZORIVAN software to version [Version]")),
+                   {{QStringLiteral("[Version]"), offer.clientVersion}}));
     m_releaseNotesPage->setLicenseText(QString(offer.releaseNotes).replace(kLineBreakPlaceholder, kLineFeed));
     m_releaseNotesPage->raise();
     m_releaseNotesPage->show();
@@ -107,7 +107,7 @@ void UpdateSoftwareController::ShowFinishScreenWithIntegrityError(QString packag
                                "1846||If problems arise, we advise you to carry out a device reset. To do this, "
                                "click in the 'My ZORIVAN device' menu on 'Reset device' and follow the "
                                "instructions on the screen."));
-    showFinishPage(message.replace(QStringLiteral("[PackageName]"), isolatedText(packageName)), true);
+    showFinishPage(message, true, {{QStringLiteral("[PackageName]"), packageName}});
 }
 
 void UpdateSoftwareController::ShowFinishScreenWithCancelIntegrityCheck() {
@@ -117,15 +117,17 @@ void UpdateSoftwareController::ShowFinishScreenWithCancelIntegrityCheck() {
                    true);
 }
 
-void UpdateSoftwareController::showFinishPage(const QString& message, bool warning) {
+void UpdateSoftwareController::showFinishPage(const QString& message, bool warning,
+                                              const QList<TextValue>& values) {
     disconnectFinishReturn();
     m_offer->hideIntegrityCheckText();
     m_offer->hide();
     m_releaseNotesPage->hide();
     m_finishPage->HideView();
     m_finishPage->ShowView();
-    m_finishPage->setText(message);
-    GuiLogger::instance()->addEntry(QStringLiteral("Software update result: ") + message);
+    m_finishPage->setText(filledText(message, values));
+    GuiLogger::instance()->addEntry(QStringLiteral("Software update result: ") +
+                                    filledText(message, values, TextForm::Log));
     m_finishPage->setServerMessage(devices()->getInstallNotes());
     m_finishReturnFinished = connect(m_finishPage, &OperationalInformationController::returnButton_clicked, this,
                                      &UpdateSoftwareController::softwareUpdateFinished);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "gui/controllers/ControllerPeers.h"
+#include "gui/core/FilledText.h"
 
 namespace ZorivanLorix {
 
@@ -44,7 +45,8 @@ public Q_SLOTS:
     void ShowFinishScreenWithCancelIntegrityCheck();
 
 private:
-    void showFinishPage(const QString& message, bool warning);
+    // The page with `message`, its placeholders filled with `values` (in the log as they were given).
+    void showFinishPage(const QString& message, bool warning, const QList<TextValue>& values = {});
     void disconnectFinishReturn();
     // The one given to init, else the registered one at the moment it is asked for.
     IDeviceManager* devices() const;

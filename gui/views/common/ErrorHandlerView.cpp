@@ -1,7 +1,8 @@
 #include "gui/views/common/ErrorHandlerView.h"
 
 #include <QEvent>
-#include <QRegularExpression>
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include "gui/core/IsolatedText.h"
 #include "gui/errors/LinkOpener.h"
@@ -78,15 +79,38 @@ void ErrorHandlerView::hideAllButtons() {
 }
 
 void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    const QStringList words = text.split(whiteSpace);
-    for (const QString& word : words) {
-        const int average = label.fontMetrics().averageCharWidth();
-        const int width = label.width();
-        if (word.isEmpty() || average <= 0 || average * word.size() < width)
-            continue;
-        const int position = text.indexOf(word) + width / (average + 1);
-        text.insert(position, lineBreakAt(text, position));
+    // Measured in the font the style sheet gives the label, which it has once polished.
+    label.ensurePolished();
+    const QFontMetricsF metrics(label.font());
+    const qreal width = label.width();
+    if (width <= 0)
+        return;
+    // The label breaks a line only where the text allows it (after a space, between ideographs, at a line
+    // break); a stretch between two such places that is wider than the label gets breaks of its own,
+    // between two characters as the user counts them, never inside one. Each piece is measured whole, as
+    // the label lays it out, from its start to the end of the character at hand.
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    QString wrapped;
+    qsizetype copied = 0;
+    qsizetype piece = 0;
+    for (qsizetype at = 0; at >= 0 && at < text.size();) {
+        const qsizetype next = characters.toNextBoundary();
+        const qsizetype end = next < 0 ? text.size() : next;
+        lines.setPosition(at);
+        if (lines.isAtBoundary())
+            piece = at;
+        if (piece < at && metrics.horizontalAdvance(text.mid(piece, end - piece)) > width) {
+            wrapped += QStringView(text).mid(copied, at - copied);
+            wrapped += lineBreakAt(text, at);
+            copied = at;
+            piece = at;
+        }
+        at = end;
+    }
+    if (copied > 0) {
+        wrapped += QStringView(text).mid(copied);
+        text = wrapped;
     }
 }
 

@@ -25,8 +25,9 @@ public:
 
     void setModel(boost::shared_ptr<Model> model) override;
 
-    // Breaks a word too wide for the label once, after about a line's worth of characters (a value's
-    // isolate broken there is ended and begun again around the break).
+    // Breaks a word too wide for the label into pieces that fit, between two characters (grapheme
+    // clusters), never inside one (a value's isolate broken there is ended and begun again around the
+    // break).
     static void wrapLongWords(const QLabel& label, QString& text);
 
 protected:

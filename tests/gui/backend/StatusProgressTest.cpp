@@ -576,7 +576,8 @@ TEST_F(StatusProgressTest, TheWatchdogKillsADownloadThatStandsStill) {
     EXPECT_EQ(record().description1,
               QStringLiteral("1265||Please check your internet connections and then try again!"));
     EXPECT_TRUE(log->has(QStringLiteral("INSTALL_LORIX Backend will be killed!")));
-    EXPECT_EQ(progressView.speed, QStringLiteral("1281||Download speed: 12 KB/s"));
+    // The back end's figure stands apart from the program's words.
+    EXPECT_EQ(progressView.speed, QStringLiteral("1281||Download speed: \u206812\u2069 KB/s"));
     EXPECT_EQ(progressView.timeRemaining, QStringLiteral("1283||Time remaining: [Time] min")
                                               .replace(QStringLiteral("[Time]"), QStringLiteral("2")));
     EXPECT_TRUE(progressView.cancelDisabled);

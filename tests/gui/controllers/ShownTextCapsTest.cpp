@@ -151,19 +151,6 @@ TEST(ShownTextCapsTest, EachTextIsCutToItsKindsCapWhereItIsRead) {
         {"a backup's name", ShownText::FileName, [](const QString& v) { return backup("name", v).name; }},
         {"a backup's date", ShownText::Value,
          [](const QString& v) { return backup("date", v).creationdate; }},
-        {"a value in an error message", ShownText::Message,
-         [](const QString& v) {
-             boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CG2048"));
-             code->parameters[QStringLiteral("FILE")] = v;
-             const QString description = ErrorDataReader().getErrorModel(code)->description;
-             // The value as the message holds it: its letters, and the ellipsis after them.
-             const qsizetype from = description.indexOf(kLetter);
-             qsizetype to = from;
-             while (to >= 0 && to < description.size() &&
-                    (description.at(to) == kLetter || description.at(to) == QChar(0x2026)))
-                 ++to;
-             return description.mid(from, to - from);
-         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -172,6 +159,27 @@ TEST(ShownTextCapsTest, EachTextIsCutToItsKindsCapWhereItIsRead) {
         EXPECT_EQ(row.read(atCap), atCap);
         EXPECT_EQ(row.read(QString(4 * cap, kLetter)), atCap + QChar(0x2026));
     }
+
+    // A value in an error message is cut to its kind's cap where the catalogue takes it, and the window
+    // shows a long one by its start and its end (the sentence around it stays in sight).
+    const auto message = [](const QString& v) {
+        boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CG2048"));
+        code->parameters[QStringLiteral("FILE")] = v;
+        const QString description = ErrorDataReader().getErrorModel(code)->description;
+        // The value as the message holds it: its letters and its ellipses.
+        const qsizetype from = description.indexOf(kLetter);
+        qsizetype to = from;
+        while (to >= 0 && to < description.size() &&
+               (description.at(to) == kLetter || description.at(to) == QChar(0x2026)))
+            ++to;
+        return description.mid(from, to - from);
+    };
+    const int messageCap = shownTextCap(ShownText::Message);
+    const QString half(50, kLetter);
+    EXPECT_EQ(message(QString(100, kLetter)), QString(100, kLetter));
+    EXPECT_EQ(message(QString(messageCap, kLetter)), half + QChar(0x2026) + half);
+    EXPECT_EQ(message(QString(4 * messageCap, kLetter)),
+              half + QChar(0x2026) + QString(49, kLetter) + QChar(0x2026));
 
     // What the window does not show beside them names things to the server and the device, and comes
     // through whole; the notes reach the notes boxes whole, which hold them to their own cap.

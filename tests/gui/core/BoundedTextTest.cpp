@@ -91,5 +91,48 @@ TEST(BoundedTextTest, NotesAreWholeUpToTheirCapAndSayWhereTheyWereCut) {
     }
 }
 
+// A value in a window's sentence: whole while short, else its start and its end around "…", with at most
+// the given characters (as the user counts them) and lines; no character is parted.
+TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsParted) {
+    const QString combined = QStringLiteral("e\u0301"); // one character, two code points
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // one character, four units
+    const struct {
+        const char* what;
+        QString value;
+        QString shown;
+    } rows[] = {
+        {"short", QStringLiteral("E:\\Maps"), QStringLiteral("E:\\Maps")},
+        {"ten characters exactly", QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij")},
+        {"one more", QStringLiteral("abcdefghijk"),
+         QStringLiteral("abcde") + kEllipsis + QStringLiteral("ghijk")},
+        {"a path", QStringLiteral("E:\\Maps\\Europe\\West\\map.img"),
+         QStringLiteral("E:\\Ma") + kEllipsis + QStringLiteral("p.img")},
+        {"characters outside the first plane", repeated(kPair, 12),
+         repeated(kPair, 5) + kEllipsis + repeated(kPair, 5)},
+        {"a flag of two code points each of two units", repeated(flag, 11),
+         repeated(flag, 5) + kEllipsis + repeated(flag, 5)},
+        {"a letter and its accent", repeated(combined, 11),
+         repeated(combined, 5) + kEllipsis + repeated(combined, 5)},
+        {"three lines", QStringLiteral("ab\ncd\nef"), QStringLiteral("ab\ncd\nef")},
+        {"many short lines", QStringLiteral("1\n2\n3\n4\n5"),
+         QStringLiteral("1\n2") + kEllipsis + QStringLiteral("4\n5")},
+        {"lines ended by CR LF, one character each", QStringLiteral("1\r\n2\r\n3\r\n4"),
+         QStringLiteral("1\r\n2") + kEllipsis + QStringLiteral("3\r\n4")},
+        {"other line ends", QStringLiteral("1\u20282\u20293\u00854"),
+         QStringLiteral("1\u20282") + kEllipsis + QStringLiteral("3\u00854")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(shortenedInTheMiddle(row.value, 10, 3).toStdU32String(), row.shown.toStdU32String());
+    }
+    // A long value of many lines keeps at most the lines it may have, and its characters.
+    const QString lines = repeated(QStringLiteral("line\n"), 1000);
+    const QString shown = shortenedInTheMiddle(lines, 100, 3);
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 2);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("line\n")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("line\n")));
+}
+
 } // namespace
 } // namespace ZorivanLorix

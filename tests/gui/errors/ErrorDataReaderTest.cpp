@@ -46,19 +46,21 @@ TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     // 351 entries, CB1286 (the back end's contacts file too large for its answer), CB1237 (an install
-    // description too large for the back end's readers) and the GUI's inputs refused for their size or
-    // form: CG2046 (a server's answer), CG2047 (the web account's), CG2048 (a route or contacts file).
-    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 356); // the map would hide a code entered twice
+    // description too large for the back end's readers), the GUI's inputs refused for their size or
+    // form: CG2046 (a server's answer), CG2047 (the web account's), CG2048 (a route or contacts file), and
+    // the windows of a restore whose backup file or package changed after its check (CB1094_changed,
+    // CB1235_changed).
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 358); // the map would hide a code entered twice
     const std::list<QString> codes = reader.codes();
-    ASSERT_EQ(codes.size(), 356u);
+    ASSERT_EQ(codes.size(), 358u);
     std::map<QString, int> families;
     std::map<int, int> kinds;
     for (const QString& code : codes) {
         ++families[code.left(2)];
         ++kinds[lookUp(reader, code)->kind];
     }
-    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 271}, {"CG", 39}, {"FS", 46}}));
-    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 311}, {3, 21}}));
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 273}, {"CG", 39}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 313}, {3, 21}}));
 }
 
 struct EntryCase {
@@ -363,6 +365,38 @@ TEST(ErrorDataReaderTest, ARecordsValueCannotTurnTheSentenceAroundWhateverDirect
                                             QStringLiteral("\" was not executed properly."));
         EXPECT_EQ(install->solution,
                   QStringLiteral("Please try downloading again ") + row.shown + QLatin1Char('.'));
+    }
+}
+
+// The file a failure names is in its window, whatever the code: in the code's own text where it has a
+// place for it, else in a line of its own after the description; the catalogue's texts stay as they are.
+TEST(ErrorDataReaderTest, EveryFailureThatNamesAFileShowsIt) {
+    ErrorDataReader reader;
+    const QString file = QStringLiteral("/home/ann/Backup/Holiday/E/Maps/europe.img");
+    for (const QString& code : reader.codes()) {
+        SCOPED_TRACE(code.toStdString());
+        const boost::shared_ptr<ErrorModel> model = lookUp(reader, code, {{"FILE", file}});
+        if (model->kind == ErrorKindStatusOnly)
+            continue;
+        const QString shown = model->header + model->description + model->solution;
+        EXPECT_TRUE(shown.contains(apart(file))) << shown.toStdString();
+    }
+    const struct {
+        const char* code;
+        QString description;
+    } rows[] = {
+        {"CB1094", QStringLiteral("The device could not be written.\nFile: ") + apart(file)},
+        {"CB1235", QStringLiteral("The following file does not exist or is not accessible: ") + apart(file) +
+                       QLatin1Char('.')},
+        {"CB1028", QStringLiteral("Unfortunately an error has occurred during the current operation. The "
+                                  "requested task cannot be  performed successfully.\nFile: ") +
+                       apart(file)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(lookUp(reader, QLatin1String(row.code), {{"FILE", file}})->description, row.description);
+        // Without a file the texts are the catalogue's own.
+        EXPECT_FALSE(lookUp(reader, QLatin1String(row.code))->description.contains(QStringLiteral("File:")));
     }
 }
 

@@ -311,35 +311,48 @@ TEST_F(QueryServerTest, ASilentServerEndsAsConnectionLostAfterTheTimeOut) {
 
 TEST_F(QueryServerTest, AnAnswerThatTricklesInEndsAsConnectionLostWhenItsWholeTimeIsUp) {
     // One byte every 20 ms never lets the no-data limit pass, and the whole answer takes seconds, many
-    // times the limit the test sets: the query must fail long before the last byte.
+    // times the limit the test sets: the query must fail long before the last byte. The test sets both
+    // limits alike, so that however slow the machine (a server that sends its first byte only after the
+    // limit, a test held back), the answer ends by its whole time: a silence as long as that time ends as a
+    // late answer too.
     qputenv("LORIX_TIMEOUT_MS", "300");
+    const QJsonObject trickle{{"drip", 0.02}};
     const struct {
         const char* what;
         ServerQueryType type;
         const char* cmd;
+        QJsonObject behaviour;
         std::function<void(QueryManager&)> get;
     } rows[] = {
-        {"an account server's answer", GET_CONTENT_LIST, "getContentList",
+        {"an account server's answer", GET_CONTENT_LIST, "getContentList", trickle,
          [](QueryManager& m) {
              ContentListResult r;
              m.getContentListResult(r);
          }},
-        {"the site's address", RESOLVE_SITE, "resolveSite",
+        {"the site's address", RESOLVE_SITE, "resolveSite", trickle,
          [](QueryManager& m) {
              WebsiteInfo r;
              m.getResolveSiteResult(r);
+         }},
+        {"an answer that does not begin for the whole time", GET_CONTENT_LIST, "getContentList",
+         QJsonObject{{"delay", 2}},
+         [](QueryManager& m) {
+             ContentListResult r;
+             m.getContentListResult(r);
          }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         // Each in a flow of its own: the failure by time ends its flow's queries to the server.
         ServerFlow::begin();
-        server.setCommand(row.cmd, QJsonObject{{"drip", 0.02}});
+        server.setCommand(row.cmd, row.behaviour);
+        const qsizetype before = log.entries().size();
         ASSERT_TRUE(run(row.type));
         EXPECT_EQ(outcome([&] { row.get(*manager); }), "lost CG2009");
-        EXPECT_TRUE(
-            log.entries().contains("Answer not complete after 300 ms at " +
-                                   QString(row.type == RESOLVE_SITE ? "RESOLVE_SITE" : "GET_CONTENT_LIST")));
+        EXPECT_TRUE(log.entries().mid(before).contains(
+            "Answer not complete after 300 ms at " +
+            QString(row.type == RESOLVE_SITE ? "RESOLVE_SITE" : "GET_CONTENT_LIST")))
+            << log.entries().mid(before).join('\n').toStdString();
     }
     qunsetenv("LORIX_TIMEOUT_MS");
     // The manager is free again, and an answer that comes whole is read.

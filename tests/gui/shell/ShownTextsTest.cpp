@@ -556,6 +556,7 @@ const DialogRow kDialogs[] = {
 // The placeholder names of the catalogue's texts, each with a sample value.
 const std::pair<const char*, const char*> kErrorParameters[] = {
     {"FILE", "/media/trail/a.kml"},
+    {"CHANGED", "/media/trail/a.kml"},
     {"PATH", "/media/trail"},
     {"PATH_SIZE", "12"},
     {"UNIT", "MB"},

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QSize>
 
-#include "gui/core/IsolatedText.h"
+#include "gui/core/FilledText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
@@ -83,8 +83,7 @@ void BackupManagerView::ask(IQuestionView* question, const QString& text, const 
     if (!question)
         return;
     // The question is rich text; the backup's name is shown as it is written.
-    question->setQuestionText(
-        QString(text).replace(QStringLiteral("[BackupName]"), isolatedText(name.toHtmlEscaped())));
+    question->setQuestionText(filledText(text, {{QStringLiteral("[BackupName]"), name}}, TextForm::Markup));
     question->setOperationArgument(name);
     question->questionWidget()->raise();
     question->questionWidget()->show();

@@ -6,7 +6,7 @@
 #include <QToolTip>
 
 #include "gui/core/DownloadTexts.h"
-#include "gui/core/IsolatedText.h"
+#include "gui/core/FilledText.h"
 #include "gui/views/features/download/ui_DownloadComponentView.h"
 
 namespace ZorivanLorix {
@@ -52,9 +52,8 @@ void DownloadComponentView::setValidUntil(const QString& date) {
         m_ui->subscriptionDateLabel->clear();
         return;
     }
-    QString text = m_validUntilPattern;
-    text.replace(QStringLiteral("[date]"), isolatedText(datePart(date)));
-    m_ui->subscriptionDateLabel->setText(text);
+    m_ui->subscriptionDateLabel->setText(
+        filledText(m_validUntilPattern, {{QStringLiteral("[date]"), datePart(date)}}));
 }
 
 void DownloadComponentView::setInfoMode(const QString& buttonText) {

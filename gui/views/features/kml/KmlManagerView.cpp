@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QSize>
 
+#include "gui/core/FilledText.h"
 #include "gui/core/IWaitView.h"
-#include "gui/core/IsolatedText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
@@ -84,9 +84,9 @@ void KmlManagerView::deleteKmlClicked_slot(QString name) {
         return;
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setQuestionText(
-        QCoreApplication::translate("ZorivanLorix::KmlManagerView",
-                                    "1239||Do you really want to delete the file \"[FileName]\"?")
-            .replace(QStringLiteral("[FileName]"), isolatedText(name.toHtmlEscaped())));
+        filledText(QCoreApplication::translate("ZorivanLorix::KmlManagerView",
+                                               "1239||Do you really want to delete the file \"[FileName]\"?"),
+                   {{QStringLiteral("[FileName]"), name}}, TextForm::Markup));
     m_deleteQuestion->questionWidget()->raise();
     m_deleteQuestion->questionWidget()->show();
 }

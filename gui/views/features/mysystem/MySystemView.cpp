@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "gui/core/IsolatedText.h"
+#include "gui/core/FilledText.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
@@ -126,13 +126,12 @@ void MySystemView::on_lmgButton_clicked() {
 }
 
 void MySystemView::deleteComponent_slot(QString name) {
-    const QString question =
-        QCoreApplication::translate(
-            "ZorivanLorix::MySystemView",
-            "1249||Do you really want to delete the '[product name]' from your ZORIVAN "
-            "device? At 'Download Maps & Services' you can download and reinstall "
-            "'[product name]' at any time.")
-            .replace(QStringLiteral("[product name]"), isolatedText(name.toHtmlEscaped()));
+    const QString question = filledText(
+        QCoreApplication::translate("ZorivanLorix::MySystemView",
+                                    "1249||Do you really want to delete the '[product name]' from your "
+                                    "ZORIVAN device? At 'Download Maps & Services' you can download "
+                                    "and reinstall '[product name]' at any time."),
+        {{QStringLiteral("[product name]"), name}}, TextForm::Markup);
     m_question->setQuestionText(question);
     m_question->setOperationArgument(name);
     m_question->questionWidget()->raise();

@@ -4,7 +4,7 @@
 #include <QEvent>
 
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/IsolatedText.h"
+#include "gui/core/FilledText.h"
 #include "gui/views/features/update/ui_UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -23,10 +23,10 @@ UpdateSoftwareView::~UpdateSoftwareView() = default;
 void UpdateSoftwareView::setVersionInfo(const QString& installedVersion, const QString& offeredVersion,
                                         const QString& extra, bool withTitle) {
     if (withTitle)
-        m_ui->titleLabel->setText(
+        m_ui->titleLabel->setText(filledText(
             QCoreApplication::translate("ZorivanLorix::UpdateSoftwareView",
-                                        "1308||Update of the ZORIVAN software to version [Version]")
-                .replace(QStringLiteral("[Version]"), isolatedText(offeredVersion)));
+                                        "1308||Update of the ZORIVAN software to version [Version]"),
+            {{QStringLiteral("[Version]"), offeredVersion}}));
     m_ui->oldVersionLabel->setText(
         QCoreApplication::translate("ZorivanLorix::UpdateSoftwareView", "1309||Installed version:") +
         QLatin1Char('\n') + installedVersion);

@@ -31,6 +31,7 @@
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DownloadControllerDoubles.h"
 #include "tests/support/gui/KeptClose.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
@@ -416,6 +417,32 @@ TEST_F(DownloadInstallationTest, AnInstallationLeavesItsRecordReportsItsOutcomeA
                               " was installed successfully.\n\nStatus Integrity Check: Has not "
                               "been performed as it was disabled.");
     EXPECT_EQ(queries.events().last().value("downloadPackageIDList"), "P1;P2");
+}
+
+// The result names the item as the server gave it: on the page set apart from the sentence, in the log
+// exactly as given, without a mark of the screen's.
+TEST_F(DownloadInstallationTest, TheResultLogsTheNameAsGivenAndTheLogHasNoMarkOfTheScreen) {
+    RecordingLogScope log;
+    const QString name = QStringLiteral("\u05D0\u05D9\u05E8\u05D5\u05E4\u05D4 2025.09");
+    item.name = name;
+    queries.contentList.items = {item};
+    download->RunDownloadProcess();
+    answer();
+    choose({QStringLiteral("P1")});
+    next();
+    ASSERT_EQ(installs(), 1);
+    finish({0, 1010});
+    EXPECT_EQ(pageText(), "1215||" + isolatedText(name) +
+                              " was installed successfully.\n\nStatus Integrity Check: "
+                              "Success");
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Installation result: 1215||") + name +
+                                    QStringLiteral(" was installed successfully.")),
+              1)
+        << log.entries().join(QLatin1Char('\n')).toStdString();
+    for (const QString& entry : log.entries()) {
+        for (const QChar mark : {QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+            EXPECT_FALSE(entry.contains(mark)) << entry.toStdString();
+    }
 }
 
 TEST_F(DownloadInstallationTest, AFailedOrAbortedCheckOfTheFilesIsAResultPageAndAUserAbortShowsNothing) {

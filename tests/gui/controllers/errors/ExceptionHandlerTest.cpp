@@ -171,7 +171,7 @@ TEST(ExceptionHandlerTest, TheEnglishTranslationHoldsEveryCatalogueKey) {
     ErrorDataReader reader;
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(english.missing, QStringList());
-    EXPECT_EQ(reader.codes().size(), 356u);
+    EXPECT_EQ(reader.codes().size(), 358u);
 }
 
 TEST(ExceptionHandlerTest, TheApplicationsDirectionDecidesTheCodeAfterTheHeader) {
@@ -200,6 +200,9 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
          {{"DRIVENAMEINT", "E:"}, {"AVAILABLESPACEINT", "120"}, {"NEEDEDSPACEINT", "860"}, {"MISSINGSPACEINT", "740"},
           {"DRIVENAMEEXT", "F:"}, {"AVAILABLESPACEEXT", "12"}, {"NEEDEDSPACEEXT", "400"}, {"MISSINGSPACEEXT", "388"}}},
         {"CG2032", {{"packageName", "<a href=\"file:///etc\">Europe_Maps_2024_Q3_Complete_Edition_With_Points_Of_Interest</a>"}}},
+        {"CB1094",
+         {{"FILE", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"},
+          {"CHANGED", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"}}},
     };
     for (const Shot& shot : shots) {
         TestWindowManager manager;

@@ -67,7 +67,12 @@ TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheOriginThatAsksOrThePagesForA
         const Dialogs::Asker asker = Dialogs::asker(row.origin, row.page, row.site, ownHosts);
         EXPECT_EQ(Dialogs::logged(asker).toStdString(), row.named.toStdString());
         QCoreApplication::installTranslator(&english);
-        EXPECT_EQ(Dialogs::title(asker).toStdString(), row.named.toStdString());
+        // On the screen the host stands apart from the sentence it is put into.
+        const QString part = QStringLiteral(" (a part of the page without an address)");
+        const QString title = row.named.endsWith(part)
+                                  ? QChar(0x2068) + row.named.chopped(part.size()) + QChar(0x2069) + part
+                                  : row.named;
+        EXPECT_EQ(Dialogs::title(asker).toStdString(), title.toStdString());
         QCoreApplication::removeTranslator(&english);
     }
 }

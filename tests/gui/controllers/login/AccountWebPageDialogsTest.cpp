@@ -366,6 +366,9 @@ TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePag
     ASSERT_TRUE(english.install());
     DialogUser user;
     const QString withoutAddress = origin() + QStringLiteral(" (a part of the page without an address)");
+    // The title sets the host apart from the words around it; the log names it as it is.
+    const QString titleWithoutAddress =
+        QChar(0x2068) + origin() + QChar(0x2069) + QStringLiteral(" (a part of the page without an address)");
     // Each makes a frame of the page that asks.
     const QString frameMaker = QStringLiteral(
         "function frame(attributes) { var f = document.createElement('iframe');"
@@ -380,14 +383,15 @@ TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePag
         {"a hidden sandboxed data: frame asks for the password",
          "frame({style: 'display:none', sandbox: 'allow-scripts allow-modals', src: \"data:text/html,"
          "<script>prompt('Your session has ended. Enter your password:')</script>\"})",
-         withoutAddress},
-        {"a data: frame", "frame({src: \"data:text/html,<script>alert('data')</script>\"})", withoutAddress},
+         titleWithoutAddress},
+        {"a data: frame", "frame({src: \"data:text/html,<script>alert('data')</script>\"})",
+         titleWithoutAddress},
         {"a sandboxed frame of the page's own text",
          "frame({sandbox: 'allow-scripts allow-modals', srcdoc: \"<script>alert('srcdoc')</script>\"})",
-         withoutAddress},
+         titleWithoutAddress},
         {"a sandboxed blob: frame",
          "frame({sandbox: 'allow-scripts allow-modals', src: blob(\"<script>alert('blob')</script>\")})",
-         withoutAddress},
+         titleWithoutAddress},
         {"a blob: frame of the page, which has the page's host",
          "frame({src: blob(\"<script>alert('blob')</script>\")})", origin()},
         {"an about:blank frame the page asks through, which has the page's host",

@@ -1,8 +1,11 @@
 // The error dialog: what it shows of a model, where its buttons stand, and how it ends.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -97,36 +100,227 @@ TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener)
     EXPECT_FALSE(childNamed<QLabel>(view, "errorIcon")->isVisibleTo(&view));
 }
 
-TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelGetsOneBreak) {
+namespace {
+// Whether the text holds a replacement character or half of a surrogate pair.
+bool partsACharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar(0xFFFD) || c.isLowSurrogate())
+            return true;
+        if (c.isHighSurrogate()) {
+            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+// The widest line of the text as a label of this width and font lays it out (breaking at words only).
+qreal widestLine(const QString& text, const QFont& font, int width) {
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
+}
+
+const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");                // one character, two units
+const QString kBoldA = QString::fromUtf8("\xF0\x9D\x90\x80");                // a letter, two units
+const QString kFlag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // one character, two code points
+} // namespace
+
+// A word wider than the label is broken into pieces as wide as the label at most, each break between two
+// characters as the user counts them: never inside a pair of units, a letter and its accent, or a flag.
+TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetweenCharacters) {
     QLabel label;
     label.setFixedWidth(434);
-    const int average = label.fontMetrics().averageCharWidth();
-    const int fits = (434 + average - 1) / average; // the shortest word that reaches the width
-    const QString longWord(fits, QLatin1Char('x'));
-    const QString shorterWord(fits - 1, QLatin1Char('y'));
-
-    QString text = QStringLiteral("ab ") + longWord + QStringLiteral(" cd ") + shorterWord;
-    ErrorHandlerView::wrapLongWords(label, text);
-    const QString expected = QStringLiteral("ab ") + longWord.left(434 / (average + 1)) + QLatin1Char('\n') +
-                             longWord.mid(434 / (average + 1)) + QStringLiteral(" cd ") + shorterWord;
-    EXPECT_EQ(text, expected);
-
-    // The same word twice: each occurrence gets its own break.
-    QString twice = longWord + QLatin1Char(' ') + longWord;
-    ErrorHandlerView::wrapLongWords(label, twice);
-    EXPECT_EQ(twice.count(QLatin1Char('\n')), 2);
-    EXPECT_NE(twice.indexOf(QLatin1Char('\n')), twice.lastIndexOf(QLatin1Char('\n')));
-
-    // A value set apart from the sentence is broken as a word, and stands apart on both lines.
-    QString value = QStringLiteral("ab ") + isolatedText(longWord);
+    const QString shorterWord(20, QLatin1Char('y'));
+    const struct {
+        const char* what;
+        QString text;
+        bool broken; // false: the text has places of its own to break at
+    } rows[] = {
+        {"letters",
+         QStringLiteral("ab ") + QString(600, QLatin1Char('x')) + QStringLiteral(" cd ") + shorterWord, true},
+        {"the same word twice",
+         QString(100, QLatin1Char('x')) + QLatin1Char(' ') + QString(100, QLatin1Char('x')), true},
+        {"letters outside the first plane", kBoldA.repeated(300), true},
+        {"letters and their accents", QStringLiteral("e\u0301").repeated(300), true},
+        {"pictographs outside the first plane", kSmile.repeated(300), false},
+        {"flags", kFlag.repeated(200), false},
+        {"a value set apart from the sentence",
+         QStringLiteral("ab ") + isolatedText(QString(600, QLatin1Char('x'))), true},
+        {"a value set apart, of pairs of units", QStringLiteral("ab ") + isolatedText(kBoldA.repeated(300)),
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QString text = row.text;
+        ErrorHandlerView::wrapLongWords(label, text);
+        EXPECT_LE(widestLine(text, label.font(), 434), 434) << text.toStdString();
+        EXPECT_FALSE(partsACharacter(text));
+        // Nothing but the breaks was added (a value's isolate ends before a break and begins again after it).
+        const QStringList pieces = text.split(QRegularExpression(QStringLiteral("\u2069?\n\u2068?")));
+        EXPECT_EQ(pieces.join(QString()), row.text);
+        EXPECT_EQ(pieces.size() > 1, row.broken);
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.text);
+        qsizetype at = 0;
+        for (const QString& piece : pieces) {
+            characters.setPosition(at);
+            EXPECT_TRUE(characters.isAtBoundary()) << "a break at " << at;
+            at += piece.size();
+        }
+        // A word that fits keeps its place on a line.
+        if (row.text.contains(shorterWord)) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral(" cd ") + shorterWord));
+        }
+    }
+    // Each piece of a value broken apart stands apart from the sentence.
+    QString value = QStringLiteral("ab ") + isolatedText(QString(600, QLatin1Char('x')));
     ErrorHandlerView::wrapLongWords(label, value);
-    const int before = 434 / (average + 1) - 1; // the isolate's beginning counts as a character
-    EXPECT_EQ(value, QStringLiteral("ab ") + isolatedText(longWord.left(before)) + QLatin1Char('\n') +
-                         isolatedText(longWord.mid(before)));
+    for (const QString& line : value.split(QLatin1Char('\n')).mid(1))
+        EXPECT_TRUE(line.startsWith(QChar(0x2068)) && line.endsWith(QChar(0x2069))) << line.toStdString();
 
     // The dialog's own labels are 434 pixels wide before it is first shown.
     ErrorHandlerView view;
     EXPECT_EQ(childNamed<QLabel>(view, "description")->width(), 434);
+}
+
+// Whatever the values a record, a device or a server gives, the window shows the catalogue's sentence to
+// its end, every line within the label's width, every label at its whole height above the buttons.
+TEST(ErrorHandlerViewTest, TheProgramsSentenceStaysInSightWhateverTheValues) {
+    const struct {
+        const char* what;
+        QString value;
+    } values[] = {
+        {"one long word", QString(4096, QLatin1Char('x'))},
+        {"a long name with spaces", QStringLiteral("Holiday ").repeated(512)},
+        {"more than the cap", QString(10000, QLatin1Char('x'))},
+        {"many lines", QStringLiteral("line\n").repeated(819)},
+        {"many empty lines", QString(4096, QLatin1Char('\n'))},
+        {"characters outside the first plane", kSmile.repeated(2048)},
+        {"the same on many lines", (kSmile + QLatin1Char('\n')).repeated(1365)},
+        {"letters and their accents", QStringLiteral("e\u0301").repeated(2048)},
+        {"letters outside the first plane", kBoldA.repeated(2048)},
+        {"ideographs", QString(4096, QChar(0x5730))},
+        {"right to left", QStringLiteral("\u05D0\u05D1 ").repeated(1365)},
+    };
+    struct Window {
+        const char* code;
+        std::vector<const char*> filled; // the values the row's value goes into
+        ErrorParameters others;
+        const char* descriptionEnd;
+        const char* solutionEnd;
+    };
+    const Window windows[] = {
+        {"CG2033",
+         {"backupName", "startDate"},
+         {},
+         " was not finished correctly.",
+         "Please repeat the restore of the backup."},
+        {"CG2032", {"packageName"}, {}, "\" was not executed properly.", "."},
+        {"CG2031", {"REGISTRATION_NAME", "UPGRADED_REGISTRATION_NAME"}, {}, ".", "Your ZORIVAN Lorix Team"},
+        {"CB1271",
+         {"DRIVENAMEINT", "DRIVENAMEEXT"},
+         {{"AVAILABLESPACEINT", "10"},
+          {"NEEDEDSPACEINT", "30"},
+          {"MISSINGSPACEINT", "20"},
+          {"AVAILABLESPACEEXT", "20"},
+          {"NEEDEDSPACEEXT", "40"},
+          {"MISSINGSPACEEXT", "20"}},
+         " MB",
+         "You can download them again later."},
+        {"CB1094", {"FILE"}, {}, nullptr, "It is advisable to do a check disk."},
+        {"CB1094",
+         {"FILE", "CHANGED"},
+         {},
+         "Your device is not fully restored.",
+         "while it is being restored."},
+    };
+    ErrorDataReader reader;
+    for (const Window& window : windows) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(window.code) + " " + window.filled.back() + ": " + value.what);
+            boost::shared_ptr<ErrorCode> code = makeErrorCode(QLatin1String(window.code));
+            code->parameters = window.others;
+            for (const char* name : window.filled)
+                code->parameters[QLatin1String(name)] = value.value;
+            ErrorHandlerView view;
+            view.setModel(reader.getErrorModel(code));
+            view.show();
+            QCoreApplication::processEvents();
+            auto* description = childNamed<QLabel>(view, "description");
+            auto* solution = childNamed<QLabel>(view, "solution");
+            if (window.descriptionEnd) {
+                EXPECT_TRUE(description->text().endsWith(QString::fromUtf8(window.descriptionEnd)))
+                    << description->text().right(200).toStdString();
+            }
+            EXPECT_TRUE(solution->text().endsWith(QString::fromUtf8(window.solutionEnd)))
+                << solution->text().right(200).toStdString();
+            const QPushButton* ok = childNamed<QPushButton>(view, "ok");
+            const int buttonsTop = ok->mapTo(&view, QPoint()).y();
+            for (const char* name : {"headline", "description", "solution"}) {
+                const QLabel* label = childNamed<QLabel>(view, name);
+                EXPECT_FALSE(partsACharacter(label->text())) << name;
+                EXPECT_LE(widestLine(label->text(), label->font(), label->width()), label->width()) << name;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+                EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
+            }
+        }
+    }
+}
+
+// Every window of the catalogue, each value from outside it names at its worst, and a file named: the
+// texts stand whole above the buttons. The amounts of a space shortage are the program's own figures.
+TEST(ErrorHandlerViewTest, EveryWindowOfTheCatalogueKeepsItsWordsAboveTheButtons) {
+    const QString worst[] = {QString(4096, QLatin1Char('x')), QStringLiteral("line\n").repeated(800),
+                             kSmile.repeated(2048), QString(4096, QChar(0x5730))};
+    static const QRegularExpression placeholder(QStringLiteral("\\[([A-Za-z_]+)\\]"));
+    static const QRegularExpression figure(QStringLiteral("^(AVAILABLE|NEEDED|MISSING)SPACE(INT|EXT)$"));
+    ErrorDataReader reader;
+    for (const QString& code : reader.codes()) {
+        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(makeErrorCode(code));
+        if (entry->kind == ErrorKindStatusOnly)
+            continue;
+        QStringList names{QStringLiteral("FILE")};
+        for (const QString& text : {entry->header, entry->description, entry->solution}) {
+            for (auto found = placeholder.globalMatch(text); found.hasNext();)
+                names << found.next().captured(1);
+        }
+        for (const QString& value : worst) {
+            SCOPED_TRACE(code.toStdString() + " " + value.left(8).toStdString());
+            boost::shared_ptr<ErrorCode> error = makeErrorCode(code);
+            for (const QString& name : names)
+                error->parameters[name] =
+                    figure.match(name).hasMatch() ? QStringLiteral("1234567.89") : value;
+            ErrorHandlerView view;
+            view.setModel(reader.getErrorModel(error));
+            view.show();
+            QCoreApplication::processEvents();
+            int buttonsTop = view.height();
+            for (const QPushButton* button : view.findChildren<QPushButton*>()) {
+                if (button->isVisible())
+                    buttonsTop = std::min(buttonsTop, button->mapTo(&view, QPoint()).y());
+            }
+            for (const char* name : {"headline", "description", "solution", "linkText", "link"}) {
+                const QLabel* label = childNamed<QLabel>(view, name);
+                if (label->text().isEmpty())
+                    continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+                EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
+            }
+        }
+    }
 }
 
 // A value that would reverse or move what follows it (an override or an isolate it never closes) leaves
