@@ -13,14 +13,16 @@ namespace ZorivanLorix {
 
 ErrorHandlerView::ErrorHandlerView(QWidget* parent) : AbstractView(parent), m_ui(new Ui::ErrorHandlerView) {
     m_ui->setupUi(this);
-    m_buttons = {{ViewResultOk, m_ui->ok},         {ViewResultCancel, m_ui->cancel}, {ViewResultRetry, m_ui->retry},
-                 {ViewResultNext, m_ui->next},     {ViewResultBack, m_ui->back},     {ViewResultQuit, m_ui->quit},
+    m_buttons = {{ViewResultOk, m_ui->ok},        {ViewResultCancel, m_ui->cancel},
+                 {ViewResultRetry, m_ui->retry},  {ViewResultNext, m_ui->next},
+                 {ViewResultBack, m_ui->back},    {ViewResultQuit, m_ui->quit},
                  {ViewResultReport, m_ui->report}};
     m_icons = {{ErrorKindNotice, m_ui->infoIcon},
                {ErrorKindWarning, m_ui->warningIcon},
                {ErrorKindError, m_ui->errorIcon}};
     // Values from servers, devices and the back end reach these texts: never read them as markup.
-    for (QLabel* label : std::initializer_list<QLabel*>{m_ui->headline, m_ui->description, m_ui->solution, m_ui->linkText})
+    for (QLabel* label :
+         std::initializer_list<QLabel*>{m_ui->headline, m_ui->description, m_ui->solution, m_ui->linkText})
         label->setTextFormat(Qt::PlainText);
     // The link label shows the catalogue's anchor; a click goes to the one link opener.
     m_ui->link->setTextFormat(Qt::RichText);
@@ -73,8 +75,8 @@ void ErrorHandlerView::fillFromModel() {
 }
 
 void ErrorHandlerView::hideAllButtons() {
-    for (QPushButton* button : std::initializer_list<QPushButton*>{m_ui->ok, m_ui->back, m_ui->cancel, m_ui->next,
-                                                                   m_ui->retry, m_ui->quit, m_ui->report})
+    for (QPushButton* button : std::initializer_list<QPushButton*>{
+             m_ui->ok, m_ui->back, m_ui->cancel, m_ui->next, m_ui->retry, m_ui->quit, m_ui->report})
         button->hide();
 }
 
@@ -88,23 +90,34 @@ void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
     // The label breaks a line only where the text allows it (after a space, between ideographs, at a line
     // break); a stretch between two such places that is wider than the label gets breaks of its own,
     // between two characters as the user counts them, never inside one. Each piece is measured whole, as
-    // the label lays it out, from its start to the end of the character at hand.
+    // the label lays it out, from its start to the end of the character at hand. Such a stretch begins a
+    // line of its own too, after a break: the line before it then ends as a paragraph's last line does,
+    // as wide as its words, where the label would spread the few characters it holds over its whole width.
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     QString wrapped;
     qsizetype copied = 0;
     qsizetype piece = 0;
+    bool pieceBroken = false;
+    const auto breakAt = [&](qsizetype position) {
+        wrapped += QStringView(text).mid(copied, position - copied);
+        wrapped += lineBreakAt(text, position);
+        copied = position;
+    };
     for (qsizetype at = 0; at >= 0 && at < text.size();) {
         const qsizetype next = characters.toNextBoundary();
         const qsizetype end = next < 0 ? text.size() : next;
         lines.setPosition(at);
-        if (lines.isAtBoundary())
+        if (lines.isAtBoundary()) {
             piece = at;
+            pieceBroken = false;
+        }
         if (piece < at && metrics.horizontalAdvance(text.mid(piece, end - piece)) > width) {
-            wrapped += QStringView(text).mid(copied, at - copied);
-            wrapped += lineBreakAt(text, at);
-            copied = at;
+            if (!pieceBroken && piece > copied && text.at(piece - 1).direction() != QChar::DirB)
+                breakAt(piece);
+            breakAt(at);
             piece = at;
+            pieceBroken = true;
         }
         at = end;
     }

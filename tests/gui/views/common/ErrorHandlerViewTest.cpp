@@ -85,7 +85,8 @@ TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener)
     ErrorHandlerView view;
     boost::shared_ptr<ErrorModel> m = model(ErrorKindNotice, {{ViewResultOk, "Ok"}});
     const QString packageName = QStringLiteral("<a href=\"file:///etc/passwd\">Maps</a>");
-    m->description = QStringLiteral("The installation of the product \"%1\" was not executed properly.").arg(packageName);
+    m->description =
+        QStringLiteral("The installation of the product \"%1\" was not executed properly.").arg(packageName);
     m->link = QStringLiteral("<a href=\"https://www.zorivan.com/lorix\">https://www.zorivan.com/lorix</a>");
     m->linkText = QStringLiteral("Link:");
     view.setModel(m);
@@ -170,7 +171,7 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
         EXPECT_LE(widestLine(text, label.font(), 434), 434) << text.toStdString();
         EXPECT_FALSE(partsACharacter(text));
         // Nothing but the breaks was added (a value's isolate ends before a break and begins again after it).
-        const QStringList pieces = text.split(QRegularExpression(QStringLiteral("\u2069?\n\u2068?")));
+        const QStringList pieces = text.split(QRegularExpression(QStringLiteral("\u2069\n\u2068|\n")));
         EXPECT_EQ(pieces.join(QString()), row.text);
         EXPECT_EQ(pieces.size() > 1, row.broken);
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.text);
@@ -180,9 +181,13 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
             EXPECT_TRUE(characters.isAtBoundary()) << "a break at " << at;
             at += piece.size();
         }
-        // A word that fits keeps its place on a line.
+        // A word that fits keeps its place on a line; the line before a word too wide for the label ends
+        // there, as a paragraph's last line, rather than being spread over the label's width.
         if (row.text.contains(shorterWord)) {
             EXPECT_TRUE(text.endsWith(QStringLiteral(" cd ") + shorterWord));
+        }
+        if (row.text.startsWith(QStringLiteral("ab "))) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("ab \n"))) << text.toStdString();
         }
     }
     // Each piece of a value broken apart stands apart from the sentence.
