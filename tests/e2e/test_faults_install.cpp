@@ -58,12 +58,23 @@ protected:
         std::string local;
         std::string bytes;
     };
-    // `xmlEdits`: xmlentry elements the update applies to device files.
-    std::string command(const std::string& xmlEdits = std::string()) {
+    // The package's files, each to its own path.
+    std::vector<Listed> listedFiles() const {
         std::vector<Listed> listed;
         for (const auto& file : files)
             listed.push_back({file.first, file.first, file.second});
-        return commandListing(listed, xmlEdits, kIndicator, false);
+        return listed;
+    }
+    // `xmlEdits`: xmlentry elements the update applies to device files.
+    std::string command(const std::string& xmlEdits = std::string()) {
+        return commandListing(listedFiles(), xmlEdits, kIndicator, false);
+    }
+    // The installation killed half way, as its large file begins.
+    ProcessResult runKilledMidInstall() {
+        ChildFaults kill;
+        kill.killWhenExists = device + "/ZORIVAN/POI/large.poi";
+        kill.killAfterBytes = 1;
+        return run.runFileMode(command(), kill);
     }
     // The installation of packages/Poi.zip as its description lists `listed`, the run's record `indicator`,
     // its files checked after the installation where `checkHash` is set.
@@ -159,10 +170,7 @@ TEST_F(InstallFaultsTest, DeviceWritesFailingMidInstallEndTheRunAndKeepThePendin
 }
 
 TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
-    ChildFaults kill;
-    kill.killWhenExists = device + "/ZORIVAN/POI/large.poi";
-    kill.killAfterBytes = 1;
-    const ProcessResult result = run.runFileMode(command(), kill);
+    const ProcessResult result = runKilledMidInstall();
     EXPECT_TRUE(result.killed && result.signaled) << result.exitCode;
     EXPECT_TRUE(pendingActionFile());
     expectNothingLost();
@@ -174,21 +182,15 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
 // package no archive: refused before the device changes) leaves that record byte for byte, though it
 // brought its own; a retry that installs ends it.
 TEST_F(InstallFaultsTest, ARetryThatChangesNothingLeavesTheRecordOfTheRunCutOff) {
-    ChildFaults kill;
-    kill.killWhenExists = device + "/ZORIVAN/POI/large.poi";
-    kill.killAfterBytes = 1;
-    const ProcessResult killed = run.runFileMode(command(), kill);
+    const ProcessResult killed = runKilledMidInstall();
     ASSERT_TRUE(killed.killed && killed.signaled) << killed.exitCode;
     ASSERT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
 
     const std::string zip = tree.path("packages/Poi.zip");
     const std::string package = readFile(zip);
     tree.writeFile("packages/Poi.zip", "no archive");
-    std::vector<Listed> listed;
-    for (const auto& file : files)
-        listed.push_back({file.first, file.first, file.second});
     const std::string retryRecord = "<?xml version=\"1.0\"?>\n<pendingAction>retry</pendingAction>\n";
-    const ProcessResult refused = run.runFileMode(commandListing(listed, "", retryRecord, false));
+    const ProcessResult refused = run.runFileMode(commandListing(listedFiles(), "", retryRecord, false));
     EXPECT_EQ(refused.exitCode, 255) << refused.errorOutput;
     XmlSummary status = run.status();
     EXPECT_EQ(status.stat(), 7);

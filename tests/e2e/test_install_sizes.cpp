@@ -466,6 +466,11 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
     const std::vector<std::pair<std::string, std::string>> userFiles = {{"f.bin", f}, {"MAP/user.map", map}};
     const std::vector<std::tuple<std::string, std::string, int>> replaceAndRemove = {{"f.bin", fNew, 0},
                                                                                      {"MAP/user.map", "", 4}};
+    // a.bin replaced by a larger one, which needs the room of x.bin's copy; x.bin replaced by a small one.
+    const std::vector<std::pair<std::string, std::string>> laterFiles = {{"a.bin", std::string(100000, 'a')},
+                                                                         {"x.bin", map}};
+    const std::vector<std::tuple<std::string, std::string, int>> replaceBoth = {
+        {"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}};
     const std::vector<Row> rows = {
         {"nothing held", userFiles, replaceAndRemove, "", Hold::nobody, "", 0, "", false,
          "9 1010, f.bin new, MAP/user.map missing, record gone, margin kept"},
@@ -510,26 +515,11 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
          Hold::appending, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
         {"the replaced file written by another program at its own offset", userFiles, replaceAndRemove,
          "f.bin", Hold::atOffset, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
-        {"the copy of a later file written by another program, whose room an earlier one needs",
-         {{"a.bin", std::string(100000, 'a')}, {"x.bin", map}},
-         {{"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}},
-         "x.bin",
-         Hold::appending,
-         "",
-         0,
-         "",
-         false,
+        {"the copy of a later file written by another program, whose room an earlier one needs", laterFiles,
+         replaceBoth, "x.bin", Hold::appending, "", 0, "", false,
          "10 1100, a.bin old, x.bin old, record kept"},
-        {"the copy of a later file held open, whose room an earlier one needs",
-         {{"a.bin", std::string(100000, 'a')}, {"x.bin", map}},
-         {{"a.bin", fNew, 0}, {"x.bin", std::string(100000, 'n'), 0}},
-         "x.bin",
-         Hold::sameUser,
-         "",
-         0,
-         "",
-         false,
-         "9 1010, a.bin new, x.bin new, record gone, margin kept"},
+        {"the copy of a later file held open, whose room an earlier one needs", laterFiles, replaceBoth,
+         "x.bin", Hold::sameUser, "", 0, "", false, "9 1010, a.bin new, x.bin new, record gone, margin kept"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
