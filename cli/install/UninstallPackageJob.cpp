@@ -37,6 +37,37 @@ bool mayTouch(const std::wstring& client, const wchar_t* what, const std::wstrin
     return true;
 }
 
+// The run's change of the device begins (beginDeviceChange) with the first step that runs: the steps run
+// only once the registration is found and its storage is there, and each may change the device, so an
+// uninstallation that finds nothing to undo leaves the record it found as it stands.
+struct UninstallGate {
+    bool passed = false;
+    // The run's own record could not be written (reported): no step may change the device.
+    bool refused = false;
+
+    bool pass() {
+        if (!passed && !refused) {
+            passed = beginDeviceChange();
+            refused = !passed;
+        }
+        return passed;
+    }
+};
+
+class GatedStep : public IUpdateUninstaller {
+public:
+    GatedStep(IUpdateUninstaller& step, UninstallGate& gate) : m_step(step), m_gate(gate) {}
+    IUpdateUninstaller* clone() const override { return new GatedStep(*this); }
+    bool uninstall(const UpdateEntry& entry, const std::wstring& storageRoot,
+                   const std::wstring& primaryRoot) override {
+        return m_gate.pass() && m_step.uninstall(entry, storageRoot, primaryRoot);
+    }
+
+private:
+    IUpdateUninstaller& m_step;
+    UninstallGate& m_gate;
+};
+
 } // namespace
 
 // ---- files ----
@@ -133,11 +164,23 @@ bool PackageUninstaller::uninstall(const UpdateInfo& key) {
     auto registry = std::make_shared<ClientUpdatesXmlFile>(m_devicePath, true);
     if (registry->getFilePath().empty())
         return false;
+    m_reported = false;
+    UninstallGate gate;
+    std::vector<GatedStep> gated;
+    gated.reserve(m_uninstallers.size());
     std::vector<IUpdateUninstaller*> steps;
-    for (const std::unique_ptr<IUpdateUninstaller>& uninstaller : m_uninstallers)
-        steps.push_back(uninstaller.get());
+    for (const std::unique_ptr<IUpdateUninstaller>& uninstaller : m_uninstallers) {
+        gated.emplace_back(*uninstaller, gate);
+        steps.push_back(&gated.back());
+    }
     UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
     const bool dropped = model.uninstallPackage(key, steps);
+    if (gate.refused) {
+        // Nothing of it reaches the device, the registration included.
+        model.dropChanges();
+        m_reported = true;
+        return false;
+    }
     // The registry is on the device, read back, before the result counts: a device that stopped taking
     // writes must not be reported as rid of the package while its registry still lists it.
     if (!model.save() || !registry->writeBack()) {
@@ -183,8 +226,13 @@ int UninstallPackageJob::run() {
     key.setName(m_name);
     key.setVersion(m_version);
     key.setCardRoot(m_cardPath);
-    if (uninstaller.uninstall(key))
+    if (uninstaller.uninstall(key)) {
+        // The package is gone whole: nothing of this change is left for the next start to report.
+        finishDeviceChange();
         return 0;
+    }
+    if (uninstaller.failureReported())
+        return -1;
 
     StatusXml::instance().reportFailure({115, m_company, m_name, m_version}, exitCodeUninstallFailed);
     return -1;

@@ -47,12 +47,18 @@ public:
     explicit PackageUninstaller(const std::wstring& devicePath);
     // Takes ownership; a null pointer is ignored.
     void addUninstaller(IUpdateUninstaller* uninstaller);
-    // True when the key's registration was found, undone and dropped from updates.xml.
+    // True when the key's registration was found, undone and dropped from updates.xml. The run's change
+    // of the device (beginDeviceChange) begins before the first uninstaller runs; where the run's
+    // pending-action file cannot be written then, nothing is changed and the failure is reported
+    // (failureReported).
     bool uninstall(const UpdateInfo& key);
+    // The last uninstall's failure has been reported as the run's status.
+    bool failureReported() const { return m_reported; }
 
 private:
     std::wstring m_devicePath;
     std::vector<std::unique_ptr<IUpdateUninstaller>> m_uninstallers;
+    bool m_reported = false;
 };
 
 class UninstallPackageJob {
@@ -62,7 +68,8 @@ public:
     // 0 with the five texts kept, or -1 after a report when the primary storage cannot be written.
     int init(std::wstring primaryPath, std::wstring company, std::wstring name, std::wstring version,
              std::wstring cardPath);
-    // 0 when the package was uninstalled; -1 after a report; 1 without a successful init.
+    // 0 when the package was uninstalled, its change of the device finished (finishDeviceChange); -1
+    // after a report; 1 without a successful init.
     int run();
 
 private:
