@@ -1,4 +1,5 @@
-// The running processes (Platform.h, "Processes") as /proc lists them, and as a simulation shows them.
+// The running processes (Platform.h, "Processes") as /proc lists them, and as a simulation shows them; and
+// the search for a process that has a file open for writing (writtenByAnotherProcess).
 
 #include "platform/Platform.h"
 
@@ -185,11 +186,20 @@ bool writtenByAnotherProcess(int fd) {
     // (nor, where it counts them, for reading): granted, nobody else writes it, for the price of two calls
     // instead of a look at every process. A lease is the owner's (or the administrator's) to take, and not
     // every file system grants one: refused, the processes tell. While the lease stands another program's
-    // open of the file waits for it to go; its break is told by a signal that nothing here minds.
-    if (::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return false;
+    // open of the file waits for it to go; its break is told by a signal that nothing here minds. The
+    // descriptor is the caller's: its lease and its signal are put back as they were, the lease first, so
+    // that no break of the probe's lease comes with the caller's signal.
+    const int callerSignal = ::fcntl(fd, F_GETSIG);
+    const int callerLease = ::fcntl(fd, F_GETLEASE);
+    bool alone = false;
+    if (callerSignal >= 0 && callerLease >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
+        alone = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+        if (alone && callerLease != F_WRLCK)
+            ::fcntl(fd, F_SETLEASE, callerLease);
+        ::fcntl(fd, F_SETSIG, callerSignal);
     }
+    if (alone)
+        return false;
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;

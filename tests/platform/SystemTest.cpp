@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -211,6 +212,39 @@ TEST_F(SystemTest, AFileIsWrittenByAnotherProcessOnlyWhileOneHoldsItForWriting) 
         ::close(own);
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
+    }
+}
+
+// The search asks first through a lease on the caller's own descriptor: after it, whatever it answers, the
+// descriptor's lease and the signal that tells of the lease's break are as the caller left them.
+TEST_F(SystemTest, TheWriterSearchLeavesTheDescriptorsSignalAndLeaseAsTheyWere) {
+    writeFile("f.bin", "f");
+    const struct {
+        const char* what;
+        int flags;
+        int signal; // 0: the system's default
+        int lease;
+    } rows[] = {
+        {"the default signal, no lease", O_RDWR, 0, F_UNLCK},
+        {"a signal of the caller's", O_RDWR, SIGRTMIN + 1, F_UNLCK},
+        {"a read lease", O_RDONLY, SIGRTMIN + 1, F_RDLCK},
+        {"a write lease", O_RDWR, SIGRTMIN + 1, F_WRLCK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int fd = ::open(path("f.bin").c_str(), row.flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fcntl(fd, F_SETSIG, row.signal), 0);
+        if (row.lease != F_UNLCK && ::fcntl(fd, F_SETLEASE, row.lease) != 0) {
+            // Not every file system grants a lease, and only to the file's owner.
+            ::close(fd);
+            continue;
+        }
+        EXPECT_FALSE(writtenByAnotherProcess(fd));
+        EXPECT_EQ(::fcntl(fd, F_GETSIG), row.signal);
+        EXPECT_EQ(::fcntl(fd, F_GETLEASE), row.lease);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::close(fd);
     }
 }
 
