@@ -8,9 +8,11 @@
 # that is one or two measurements per installation.
 #
 # It prints, side by side, the installation's wall and processor time with the build given (now) and, with
-# BEFORE, with the build of the tree before (which measured nothing), the statfs calls each makes
-# (strace -c), and what one statvfs costs here, so that the cost of one measurement per replaced file (a device so tight that every
-# file waits for its own copy's room) reads off for 40,000 files. Not a test.
+# BEFORE, with the build of the tree before the change being weighed, whatever that build measures (in the
+# round that brought the measurement, one that measured nothing; in the rounds since, one that measures as
+# well), the statfs calls each makes (strace -c), and what one statvfs costs here, so that the cost of one
+# measurement per replaced file (a device so tight that every file waits for its own copy's room) reads
+# off for 40,000 files. Not a test.
 #
 # Usage: [BEFORE=<build folder of the tree before>] bench/install_measured_room.sh [build folder] [work folder]
 #   FILES the file count (40000); ROUNDS the number of timed runs of each build (5; medians); KEEP=1 keeps
