@@ -5,7 +5,6 @@
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/ResultCodes.h"
-#include "cli/core/XmlPath.h"
 #include "cli/data/BackupDescription.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"
@@ -56,10 +55,7 @@ bool CommandQueue::readRestoreBackupParameters(tinyxml2::XMLElement* command) {
                                exitCodeRestoreBackupParametersUnreadable);
     record.windows7 = attributeIsNonZero(command, "windows7");
     appendRecord(record);
-
-    std::string indicator;
-    queryXmlText(command, "/Command/IndicatorFileContent", indicator);
-    return indicator.empty() || writeIndicatorFile(indicator);
+    return true;
 }
 
 bool CommandQueue::readDeleteBackupParameters(tinyxml2::XMLElement* command) {

@@ -1,8 +1,8 @@
 #pragma once
 // The command queue: reads the whole command document into records before anything runs, then runs the
-// records in document order. It also owns the pending-action file on the device: written by the
-// readers of the commands that change the device, removed again when the queue ends in order, unless
-// the run left a change of the device unfinished (cli/device/PendingActionFile.h).
+// records in document order. It also owns the pending-action file on the device: written once the
+// command of a record that writes one is read (the command table says which), removed again when the queue
+// ends in order, unless the run left a change of the device unfinished (cli/device/PendingActionFile.h).
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +16,14 @@
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
+
+// A command whose record writes the pending-action file (cli/commands/CommandTable.cpp), and whether it
+// changes the device.
+struct DeviceCommand {
+    std::string name;
+    bool changesDevice = false;
+};
+std::vector<DeviceCommand> commandsWritingPendingActionFile();
 
 class CommandQueue {
 public:
@@ -32,7 +40,8 @@ public:
     // Runs the records in order: 0 when all succeeded (also for none), -1 at the first failure.
     int runCommands();
     bool executeCommand(std::size_t index);
-    // Dispatches one Command element to the reader of its name; false for a name no reader handles.
+    // Dispatches one Command element to the reader of its name, and writes the pending-action file for a
+    // command that writes one (writeIndicatorFile); false for a name no reader handles.
     bool readCommand(tinyxml2::XMLElement* command);
     void clear();
 

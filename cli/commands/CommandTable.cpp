@@ -6,11 +6,13 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -23,9 +25,13 @@ struct CommandEntry {
     bool (CommandQueue::*executor)(std::size_t);
     // Writes, removes or formats on the device: run only while this back end holds the device.
     bool changesDevice = false;
+    // Writes the pending-action file, once its record is read, when its IndicatorFileContent holds text.
+    // A command that writes it and changes the device passes beginDeviceChange before its first change.
+    bool writesRecord = false;
 };
 
 constexpr bool kChangesDevice = true;
+constexpr bool kWritesRecord = true;
 
 const CommandEntry kCommands[] = {
     // Device
@@ -35,20 +41,21 @@ const CommandEntry kCommands[] = {
     // Packages
     {"CHECK_SIZE", &CommandQueue::readPackageParameters, &CommandQueue::executeCheckSize},
     {"INSTALL_PACKAGE", &CommandQueue::readPackageParameters, &CommandQueue::executeInstallPackage,
-     kChangesDevice},
+     kChangesDevice, kWritesRecord},
     {"UNINSTALL_PACKAGE", &CommandQueue::readUninstallParameters, &CommandQueue::executeUninstallPackage,
-     kChangesDevice},
+     kChangesDevice, kWritesRecord},
     {"RESTORE_DEVICE", &CommandQueue::readRestoreDeviceParameters, &CommandQueue::executeRestoreDevice,
-     kChangesDevice},
+     kChangesDevice, kWritesRecord},
+    // The restore's size check writes the record as the restore does, but changes nothing on the device.
     {"CHECK_SIZE_RESTORE_DEVICE", &CommandQueue::readRestoreDeviceParameters,
-     &CommandQueue::executeCheckSizeRestoreDevice},
+     &CommandQueue::executeCheckSizeRestoreDevice, !kChangesDevice, kWritesRecord},
     // Backups and folders
     {"GET_BACKUPS", &CommandQueue::readGetBackupsParameters, &CommandQueue::executeGetBackups},
     {"MAKE_BACKUP", &CommandQueue::readMakeBackupParameters, &CommandQueue::executeMakeBackup},
     {"MAKE_PERSONAL_BACKUP", &CommandQueue::readMakeBackupParameters,
      &CommandQueue::executeMakePersonalBackup},
     {"RESTORE_BACKUP", &CommandQueue::readRestoreBackupParameters, &CommandQueue::executeRestoreBackup,
-     kChangesDevice},
+     kChangesDevice, kWritesRecord},
     {"DELETE_BACKUP", &CommandQueue::readDeleteBackupParameters, &CommandQueue::executeDeleteBackup},
     {"CONVERT_BACKUPS", &CommandQueue::readConvertBackupsParameters, &CommandQueue::executeConvertBackups},
     {"MOVE_BACKUP_FOLDER", &CommandQueue::readMoveFolderParameters, &CommandQueue::executeMoveBackupFolder},
@@ -85,15 +92,28 @@ const CommandEntry* findCommand(const std::string& name) {
 
 } // namespace
 
-// The lock is taken before the command's reader runs, since readers of such commands already write the
-// pending-action file onto the device.
+std::vector<DeviceCommand> commandsWritingPendingActionFile() {
+    std::vector<DeviceCommand> commands;
+    for (const CommandEntry& entry : kCommands)
+        if (entry.writesRecord)
+            commands.push_back({entry.name, entry.changesDevice});
+    return commands;
+}
+
+// The lock is taken before the command's reader runs, since the pending-action file is written onto the
+// device as soon as the command is read.
 bool CommandQueue::readCommand(tinyxml2::XMLElement* command) {
     if (command == nullptr)
         return false;
     const CommandEntry* entry = findCommand(attributeText(command, "CommandName"));
-    if (entry != nullptr && entry->changesDevice && !lockDevice(command))
+    if (entry == nullptr || (entry->changesDevice && !lockDevice(command)) ||
+        !(this->*entry->reader)(command))
         return false;
-    return entry != nullptr && (this->*entry->reader)(command);
+    if (!entry->writesRecord)
+        return true;
+    std::string indicator;
+    queryXmlText(command, "/Command/IndicatorFileContent", indicator);
+    return indicator.empty() || writeIndicatorFile(indicator, entry->changesDevice);
 }
 
 bool CommandQueue::lockDevice(tinyxml2::XMLElement* command) {

@@ -21,7 +21,6 @@
 #include "cli/core/ResultCodes.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
-#include "cli/core/XmlPath.h"
 #include "cli/install/DeviceRestoreJob.h"
 #include "cli/install/InstallPackageJob.h"
 #include "cli/install/InstallXml.h"
@@ -140,11 +139,6 @@ std::wstring existingLocalPackage(const std::wstring& url) {
 }
 
 } // namespace
-
-bool packageCommandWritesIndicatorFile(const std::wstring& name) {
-    return name == L"INSTALL_PACKAGE" || name == L"RESTORE_DEVICE" || name == L"CHECK_SIZE_RESTORE_DEVICE" ||
-           name == L"UNINSTALL_PACKAGE";
-}
 
 bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring& name,
                                CommandRecord& record) {
@@ -354,16 +348,7 @@ bool readPackageCommand(CommandQueue& queue, tinyxml2::XMLElement* command, Pack
     CommandRecord record;
     if (!reader(command, name, record))
         return false;
-    const bool writesIndicator = packageCommandWritesIndicatorFile(record.commandName);
-    // The restore's size check writes the record as the restore does, but changes nothing on the device.
-    const bool changesDevice = record.commandName != L"CHECK_SIZE_RESTORE_DEVICE";
     queue.appendRecord(std::move(record));
-    if (writesIndicator) {
-        std::string indicator;
-        queryXmlText(command, "/Command/IndicatorFileContent", indicator);
-        if (!indicator.empty() && !queue.writeIndicatorFile(indicator, changesDevice))
-            return false;
-    }
     return true;
 }
 

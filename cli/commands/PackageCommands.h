@@ -19,9 +19,4 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
 bool readUninstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring& name,
                                  CommandRecord& record);
 
-// Whether a successfully read package command writes the pending-action file (when its
-// IndicatorFileContent holds text): INSTALL_PACKAGE, RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE and
-// UNINSTALL_PACKAGE do, CHECK_SIZE and INSTALL_LORIX do not.
-bool packageCommandWritesIndicatorFile(const std::wstring& name);
-
 } // namespace ZorivanLorix

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commands/CommandQueue.h"
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/BackendHarness.h"
@@ -199,7 +200,7 @@ TEST_F(DeviceChangeGateTest, EveryDeviceChangingCommandWritesItsOwnRecordBeforeI
               0);
     const std::string restoreRecord = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     const struct {
-        const char* what;
+        const char* what;                // the command's name, then how it runs
         std::function<void()> layOutRow; // the device with the earlier record
         std::function<std::string()> document;
         std::string own; // the run's own record
@@ -223,6 +224,14 @@ TEST_F(DeviceChangeGateTest, EveryDeviceChangingCommandWritesItsOwnRecordBeforeI
          [&] { return restoreDeviceDocument("CHECK_SIZE_RESTORE_DEVICE", false, restoreRecord); },
          restoreRecord, false},
     };
+    // Every command the back end writes a record for has its rows here, and changes the device as they say.
+    std::map<std::string, bool> listed, writers;
+    for (const auto& row : rows)
+        listed[std::string(row.what).substr(0, std::string(row.what).find(' '))] = row.changes;
+    for (const DeviceCommand& command : commandsWritingPendingActionFile())
+        writers[command.name] = command.changesDevice;
+    EXPECT_EQ(listed, writers);
+
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         row.layOutRow();

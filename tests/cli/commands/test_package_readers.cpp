@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
+#include "cli/commands/CommandQueue.h"
 #include "cli/commands/PackageCommands.h"
 #include "cli/core/Base64.h"
 #include "cli/core/Utf8Text.h"
@@ -427,13 +429,17 @@ TEST_F(PackageReadersTest, UninstallPackage) {
     }
 }
 
+// The package commands that write the pending-action file, and the backup restore: CHECK_SIZE and
+// INSTALL_LORIX do not; the restore's size check does, but changes nothing on the device.
 TEST_F(PackageReadersTest, WhichCommandsWriteThePendingActionFile) {
-    EXPECT_TRUE(packageCommandWritesIndicatorFile(L"INSTALL_PACKAGE"));
-    EXPECT_TRUE(packageCommandWritesIndicatorFile(L"RESTORE_DEVICE"));
-    EXPECT_TRUE(packageCommandWritesIndicatorFile(L"CHECK_SIZE_RESTORE_DEVICE"));
-    EXPECT_TRUE(packageCommandWritesIndicatorFile(L"UNINSTALL_PACKAGE"));
-    EXPECT_FALSE(packageCommandWritesIndicatorFile(L"CHECK_SIZE"));
-    EXPECT_FALSE(packageCommandWritesIndicatorFile(L"INSTALL_LORIX"));
+    std::map<std::string, bool> writers;
+    for (const DeviceCommand& command : commandsWritingPendingActionFile())
+        writers[command.name] = command.changesDevice;
+    EXPECT_EQ(writers, (std::map<std::string, bool>{{"INSTALL_PACKAGE", true},
+                                                    {"UNINSTALL_PACKAGE", true},
+                                                    {"RESTORE_DEVICE", true},
+                                                    {"CHECK_SIZE_RESTORE_DEVICE", false},
+                                                    {"RESTORE_BACKUP", true}}));
 }
 
 } // namespace
