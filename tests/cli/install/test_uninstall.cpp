@@ -4,6 +4,7 @@
 #include "InstallJobTestSupport.h"
 
 #include "cli/core/Utf8Text.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/install/UninstallPackageJob.h"
 
 using namespace ZorivanLorix;
@@ -182,6 +183,48 @@ TEST_F(UninstallPackageJobTest, ARegistryTheDeviceNoLongerTakesIsNoSuccess) {
     key.setVersion(L"1.0");
     EXPECT_FALSE(uninstaller.uninstall(key));
     expectRegistryNotWrittenBack(recordedExitCode(), before);
+}
+
+// The uninstallation's change begins only with the run's own record on the device, in place of an earlier
+// run's that the run found: where that record cannot be written then (here a folder took the earlier
+// record's name meanwhile), the failure is reported once, as the record's, and nothing of the package goes,
+// its registration included.
+TEST_F(UninstallPackageJobTest, NothingGoesWhereTheRunsOwnRecordCannotBeWritten) {
+    writeFile(device / "lorix-action.xml", "<pendingAction>an earlier run</pendingAction>");
+    writeFile(device / "ZORIVAN/POI/a.poi", "a");
+    writeFile(device / "Settings/ApplicationSettings.xml", kSettings);
+    writeRegistry(
+        {registration("Poi", "storage_for_software", {"ZORIVAN/POI/a.poi"},
+                      {{"Settings/ApplicationSettings.xml", "config/contents/content", "name/Poi"}})});
+    const std::string before = readFile(device / "ZORIVAN/updates.xml");
+    resetDeviceChange();
+    ASSERT_EQ(startPendingActionFile(L"E:", "<pendingAction>uninstall</pendingAction>"),
+              PendingActionWrite::Deferred);
+    fs::remove(device / "lorix-action.xml");
+    fs::create_directory(device / "lorix-action.xml");
+    {
+        PackageUninstaller uninstaller(L"E:");
+        uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
+        uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
+        UpdateInfo key;
+        key.setCompany(L"Zorivan");
+        key.setName(L"Poi");
+        key.setVersion(L"1.0");
+        EXPECT_FALSE(uninstaller.uninstall(key));
+        EXPECT_TRUE(uninstaller.failureReported());
+    }
+    const ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.exitCode(), "1234");
+    EXPECT_EQ(readFile(device / "ZORIVAN/POI/a.poi"), "a");
+    EXPECT_EQ(readFile(device / "Settings/ApplicationSettings.xml"), kSettings);
+    EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), before);
+    EXPECT_EQ(status.descriptions.at(1),
+              "The pending-action file cannot be written: a folder stands at E:/lorix-action.xml!");
+    EXPECT_TRUE(fs::is_directory(device / "lorix-action.xml"));
+    EXPECT_TRUE(foundPendingActionFileKept());
+    EXPECT_FALSE(deviceChangeUnfinished());
+    resetDeviceChange();
 }
 
 TEST_F(UninstallPackageJobTest, ConditionMatching) {
