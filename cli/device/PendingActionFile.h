@@ -1,8 +1,8 @@
 #pragma once
 // The pending-action file a run that changes the device keeps at the root of the device's internal
-// storage while it works, so that a run cut short is reported at the next start. The command's reader
-// writes it, and the run changes the device only once it stands there whole; an emptying of the storage
-// leaves it where it is, a format that takes it has it put back at once, and the run's orderly end
+// storage while it works, so that a run cut short is reported at the next start. It is written as soon as
+// the command is read, and the run changes the device only once it stands there whole; an emptying of the
+// storage leaves it where it is, a format that takes it has it put back at once, and the run's orderly end
 // removes it only once the run has left the device whole (else it makes sure it is still there).
 //
 // The file's name, and the names it is written under before it takes that name, are the program's own:
@@ -104,7 +104,9 @@ bool removePendingActionFile(const std::wstring& primaryRoot);
 // off. A run that never began such a change, or completed it, has its file removed: the device is as it
 // was, or whole. The change begins only with the run's own file on the device: where the run found the
 // record of an earlier one and left it (startPendingActionFile), its own is written over it here, and
-// beginDeviceChange answers false, after the report, when it cannot be: nothing may change then.
+// beginDeviceChange answers false, after the report, when it cannot be: nothing may change then. This is
+// the one gate: the job of every command that writes the file and changes the device passes it before its
+// first change of the device, whatever that change is (a removal, a write, a new folder, an emptying).
 bool beginDeviceChange();
 void finishDeviceChange();
 bool deviceChangeUnfinished();
