@@ -175,7 +175,8 @@ bool PackageUninstaller::uninstall(const UpdateInfo& key) {
     }
     UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
     const bool dropped = model.uninstallPackage(key, steps);
-    if (gate.refused) {
+    // The registration's drop changes the device too, also where no step came before it.
+    if (gate.refused || (model.isModified() && !gate.pass())) {
         // Nothing of it reaches the device, the registration included.
         model.dropChanges();
         m_reported = true;
