@@ -182,10 +182,11 @@ protected:
     std::vector<std::string> roots;
 };
 
-// Every command whose reader writes the record and that changes the device, run on a device that holds an
-// earlier run's record: once whole (the orderly end takes its record away), once killed at the first call
-// that changes the device, which the whole run's trace names. Killed there, the device holds the run's own
-// record, never the earlier one. The restore's size check changes nothing: it leaves the earlier record.
+// Every command that writes the record (as the command table lists them) and changes the device, run on a
+// device that holds an earlier run's record: once whole (the orderly end takes its record away), once killed
+// at the first call that changes the device, which the whole run's trace names. Killed there, the device
+// holds the run's own record, never the earlier one. The restore's size check changes nothing: it leaves the
+// earlier record.
 TEST_F(DeviceChangeGateTest, EveryDeviceChangingCommandWritesItsOwnRecordBeforeItsFirstChange) {
     const std::string log = tree.path("strace.log");
     if (straceLauncher({}, log).empty())
