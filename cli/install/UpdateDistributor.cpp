@@ -17,8 +17,8 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/RoomGivenBack.h"
 #include "cli/install/InstallXml.h"
-#include "cli/install/RoomGivenBack.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
