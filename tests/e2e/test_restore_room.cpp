@@ -1,15 +1,17 @@
 // The real LorixCLI, run as a user, restores a full backup (RESTORE_BACKUP) and the delivered state
 // (RESTORE_DEVICE) onto a device emptied file by file, on a volume of its own that a child of the test
 // mounts in a mount namespace of its own. The emptying gives back only what it really takes away: a map
-// another program holds open keeps its blocks once its name goes, and root's map in root's folder stays;
-// and a volume that keeps a count of its files (a tmpfs with nr_inodes, an ext4 made with few) holds only so
-// many. Where the restore would not fit what the device holds once emptied, it is refused before anything is
-// emptied, and CHECK_SIZE_RESTORE_DEVICE answers the same.
+// another program holds open keeps its blocks once its name goes, and root's map in root's folder stays, as
+// does an immutable one; and a volume that keeps a count of its files (a tmpfs with nr_inodes, an ext4 made
+// with few) holds only so many. Where the restore would not fit what the device holds once emptied, it is
+// refused before anything is emptied, and CHECK_SIZE_RESTORE_DEVICE answers the same.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -48,7 +50,7 @@ protected:
     // with few of them.
     enum class Volume { tmpfs, tmpfsFewFiles, ext4FewFiles };
     // What keeps the device's map from giving its room back.
-    enum class Map { nothing, heldOpen, rootsInRootsFolder };
+    enum class Map { nothing, heldOpen, rootsInRootsFolder, immutable };
     struct Row {
         const char* what;
         Job job;
@@ -162,6 +164,18 @@ protected:
         return -1;
     }
 
+    // Makes the file at `path` immutable (`keep`) or not; false when the file system does not take it.
+    static bool keepFromChange(const std::string& path, bool keep) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = keep ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
     // What became of a device file: "old" as the row laid it out, "missing", or "other".
     std::string became(const std::string& name, const std::string& before) const {
         const std::string path = device + "/" + name;
@@ -189,6 +203,8 @@ protected:
         if (row.map == Map::rootsInRootsFolder && (::chown((device + "/ZORIVAN/MAP").c_str(), 0, 0) != 0 ||
                                                    ::chown((device + "/" + kMap).c_str(), 0, 0) != 0))
             notes << "the map was not handed to root, ";
+        if (row.map == Map::immutable && !keepFromChange(device + "/" + kMap, true))
+            notes << "the map was not made immutable, ";
         const pid_t holder = row.map == Map::heldOpen ? holdOpen(device + "/" + kMap) : 0;
         if (holder < 0)
             notes << "the map is not held open, ";
@@ -205,6 +221,8 @@ protected:
             ::kill(holder, SIGKILL);
             ::waitpid(holder, nullptr, 0);
         }
+        if (row.map == Map::immutable)
+            keepFromChange(device + "/" + kMap, false);
         handTreeTo(tree.root(), 0);
         return notes.str() + "\n";
     }
@@ -227,6 +245,8 @@ TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
          Map::heldOpen, "7 1081" + untouched},
         {"RESTORE_BACKUP, root's map in root's folder", Job::restoreBackup, Volume::tmpfs,
          Map::rootsInRootsFolder, "7 1081" + untouched},
+        {"RESTORE_BACKUP, the map immutable", Job::restoreBackup, Volume::tmpfs, Map::immutable,
+         "7 1081" + untouched},
         {"RESTORE_BACKUP, a tmpfs of 64 files", Job::restoreBackup, Volume::tmpfsFewFiles, Map::nothing,
          "7 1081" + untouched},
         {"RESTORE_BACKUP, an ext4 of few files", Job::restoreBackup, Volume::ext4FewFiles, Map::nothing,
@@ -237,6 +257,8 @@ TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
          Map::heldOpen, "check 10 1263; 10 1254" + untouched},
         {"RESTORE_DEVICE, root's map in root's folder", Job::restoreDevice, Volume::tmpfs,
          Map::rootsInRootsFolder, "check 10 1263; 10 1254" + untouched},
+        {"RESTORE_DEVICE, the map immutable", Job::restoreDevice, Volume::tmpfs, Map::immutable,
+         "check 10 1263; 10 1254" + untouched},
         {"RESTORE_DEVICE, a tmpfs of 64 files", Job::restoreDevice, Volume::tmpfsFewFiles, Map::nothing,
          "check 10 1263; 10 1254" + untouched},
         {"RESTORE_DEVICE, an ext4 of few files", Job::restoreDevice, Volume::ext4FewFiles, Map::nothing,
