@@ -115,6 +115,12 @@ bool isMountRoot(int fd, int folder, const char* name) {
     return elsewhere;
 }
 
+// Whether what statx found is immutable or append-only, where the file system tells.
+bool keptBySystem(const struct statx& found) {
+    const std::uint64_t keeping = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (found.stx_attributes_mask & found.stx_attributes & keeping) != 0;
+}
+
 } // namespace
 
 bool detail::lookAtName(int folder, const char* name, NameLook& look, bool throughLink) {
@@ -123,6 +129,7 @@ bool detail::lookAtName(int folder, const char* name, NameLook& look, bool throu
     look = NameLook();
     if (::statx(folder, name, follow | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &found) == 0) {
         statOf(found, look.info);
+        look.kept = keptBySystem(found);
         if ((found.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
             look.mountRoot = (found.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
             return true;

@@ -133,6 +133,7 @@ bool mayAccess(int folder, const char* name, int mode, bool throughLink = false)
 struct Holder {
     struct stat info {};
     bool namesGo = false; // names may be removed from it
+    bool kept = false;    // immutable or append-only: no name in it goes, whoever asks
 };
 
 // The folder `folder` (a descriptor, or AT_FDCWD with its path `name`, reached through the links on the
@@ -141,8 +142,11 @@ struct Holder {
 // clearing was asked for is taken as it is.
 Holder holderOf(int folder, const char* name, bool ownWriteGivenBack) {
     Holder holder;
-    if (::fstatat(folder, name, &holder.info, 0) != 0)
+    detail::NameLook look;
+    if (!detail::lookAtName(folder, name, look, true))
         return holder;
+    holder.info = look.info;
+    holder.kept = look.kept;
     const bool writable =
         mayAccess(folder, name, W_OK, true) || (ownWriteGivenBack && holder.info.st_uid == ::geteuid());
     holder.namesGo = writable && mayAccess(folder, name, X_OK, true);
@@ -193,6 +197,7 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
         look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
         look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
         look.removable = removableFrom(holder, ::dirfd(stream), name, found);
+        look.kept = found.kept || holder.kept;
         entries.emplace_back(relative, look);
         if (detail::clearingOf(found) == detail::Clearing::Descend) {
             const int child = detail::openFolderBelow(::dirfd(stream), name);
@@ -222,6 +227,7 @@ bool lookAt(const std::string& path, EntryLook& look, bool throughLink) {
     look.folderDevice = static_cast<std::uint64_t>(holder.info.st_dev);
     look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
     look.removable = removableFrom(holder, AT_FDCWD, native.c_str(), found);
+    look.kept = found.kept || holder.kept;
     return true;
 }
 

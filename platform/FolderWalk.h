@@ -94,6 +94,8 @@ void entryChecked(EntryChange change, const std::string& native);
 struct NameLook {
     struct stat info {};
     bool mountRoot = false;
+    // Immutable or append-only: the system keeps its name (and, for a folder, the names in it).
+    bool kept = false;
 };
 
 // Looks at the entry `name` of the open folder `folder` (or, with AT_FDCWD, at the path `name`), a last

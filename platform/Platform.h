@@ -95,6 +95,9 @@ struct EntryLook {
     // made on the permissions, for a count made before anything changes; what lies below a folder is judged
     // entry by entry (lookAtEntriesBelow).
     bool removable = false;
+    // Whether the system keeps the name where it is whoever asks: the entry, or the folder that holds it,
+    // is immutable or append-only. A removal of it fails; what it would give back is no room.
+    bool kept = false;
 };
 // Looks at the entry under `path` as toNativeEntryPath resolves it: a last link is the link itself. False
 // when the path does not resolve or the look fails otherwise than on a name under which nothing stands.
@@ -322,6 +325,9 @@ struct DiskSpace {
     std::int64_t total = 0;
     std::int64_t free = 0;      // free bytes of the volume
     std::int64_t available = 0; // free bytes available to this user
+    // The files and folders that may still be made there by this user (f_favail); -1 where the volume
+    // counts none (FAT, and others that make them as they go) or the simulation gives the space.
+    std::int64_t freeInodes = -1;
 };
 bool diskSpace(const std::string& path, DiskSpace& space);
 // What a file of one byte takes out of the free space diskSpace reports for the volume that holds a path:
@@ -357,6 +363,11 @@ bool isProcessRunning(const std::string& programFileName);
 // writable, as /proc shows the processes this one may look into (the user's own; every one for root). A
 // process of another user that this one may not look into is not seen.
 bool writtenByAnotherProcess(int fd);
+// The inodes of the file system `device` that a process other than this one holds: open, mapped, or as
+// its working or root folder, as /proc shows the processes this one may look into (the user's own; every
+// one for root). Sorted, each once. A file so held keeps its blocks after its last name goes, until the
+// process lets it go.
+std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device);
 
 // ---- Program, installer values, environment -------------------------------------------------------
 

@@ -7,15 +7,18 @@
 #include "platform/Simulation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -269,6 +272,80 @@ bool isProcessRunning(const std::string& programFileName) {
         }
     }
     return false;
+}
+
+namespace {
+
+// Adds the inodes of `device` that the descriptors of the process folder `process` hold.
+void addHeldByDescriptors(int process, std::uint64_t device, std::vector<std::uint64_t>& held) {
+    const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = fds >= 0 ? ::fdopendir(fds) : nullptr;
+    if (!list) {
+        if (fds >= 0)
+            ::close(fds);
+        return;
+    }
+    while (const dirent* open = ::readdir(list)) {
+        struct stat file {};
+        if (open->d_name[0] != '.' && ::fstatat(fds, open->d_name, &file, 0) == 0 &&
+            static_cast<std::uint64_t>(file.st_dev) == device)
+            held.push_back(static_cast<std::uint64_t>(file.st_ino));
+    }
+    ::closedir(list);
+}
+
+// Adds the inodes of `device` that the memory maps of the process folder `process` hold, however mapped.
+void addHeldByMappings(int process, std::uint64_t device, std::vector<std::uint64_t>& held) {
+    const int maps = ::openat(process, "maps", O_RDONLY | O_CLOEXEC);
+    std::FILE* stream = maps >= 0 ? ::fdopen(maps, "re") : nullptr;
+    if (!stream) {
+        if (maps >= 0)
+            ::close(maps);
+        return;
+    }
+    char line[512];
+    bool lineStart = true;
+    while (std::fgets(line, sizeof line, stream)) {
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (lineStart && std::sscanf(line, "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) == 3 &&
+            inode != 0 && static_cast<std::uint64_t>(makedev(major, minor)) == device)
+            held.push_back(static_cast<std::uint64_t>(inode));
+        const std::size_t length = std::strlen(line);
+        lineStart = length > 0 && line[length - 1] == '\n';
+    }
+    std::fclose(stream);
+}
+
+} // namespace
+
+std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device) {
+    std::vector<std::uint64_t> held;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return held;
+    const std::string self = std::to_string(::getpid());
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (!isProcessFolderName(pid) || pid == self)
+            continue;
+        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        for (const char* place : {"cwd", "root"}) {
+            struct stat folder {};
+            if (::fstatat(process, place, &folder, 0) == 0 &&
+                static_cast<std::uint64_t>(folder.st_dev) == device)
+                held.push_back(static_cast<std::uint64_t>(folder.st_ino));
+        }
+        addHeldByDescriptors(process, device, held);
+        addHeldByMappings(process, device, held);
+        ::close(process);
+    }
+    ::closedir(proc);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    return held;
 }
 
 } // namespace platform

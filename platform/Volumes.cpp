@@ -51,6 +51,7 @@ bool diskSpace(const std::string& path, DiskSpace& space) {
         return false;
     }
     const std::string full = normalAbsolute(native);
+    space.freeInodes = -1;
     std::optional<std::int64_t> total, free;
     for (const SpaceArea& area : areasHolding(full)) {
         total = total ? total : area.total;
@@ -69,6 +70,8 @@ bool diskSpace(const std::string& path, DiskSpace& space) {
         if (!free) {
             free = static_cast<std::int64_t>(info.f_bfree) * unit;
             available = static_cast<std::int64_t>(info.f_bavail) * unit;
+            if (info.f_files > 0)
+                space.freeInodes = static_cast<std::int64_t>(info.f_favail);
         }
     }
     space.total = *total;

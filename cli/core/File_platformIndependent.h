@@ -140,15 +140,19 @@ public:
     virtual ~Directory_new();
 
     bool exists();
+    // The room questions, each -1 when the folder cannot be measured. Every road that checks a write of
+    // ours asks availableSpace(), the room a write of this process may take: the volume's free bytes less
+    // the reserves the file system keeps from this user (and from every user), whoever runs the back end.
+    // freeSpace() (the free bytes the volume reports, its reserves among them) and usedSpace() are the
+    // figures the Parts report (CHECK_SIZE's answer, GET_INFO's description), never a check of a write.
     std::int64_t usedSpace();
-    // The volume's free bytes, the file system's reserves among them: what the volume reports as free.
     std::int64_t freeSpace();
-    // What a write of this process may take of them: the free bytes less the reserves that the file system
-    // keeps from this user (and from every user). -1, as freeSpace(), when the folder cannot be measured.
     std::int64_t availableSpace();
-    // What a write of this process could take of the volume once it is emptied: its capacity less the
-    // reserves availableSpace() leaves out. -1 when the folder cannot be measured.
+    // availableSpace() of the volume made anew (formatted): its capacity less those reserves.
     std::int64_t capacityForWrites();
+    // The volume's figures in one look, with the count of files and folders that may still be made there;
+    // false after the log when the folder is missing or cannot be measured.
+    bool measureSpace(platform::DiskSpace& space);
     bool create();
     bool isWriteProtected();
     // Paths are the folder's own path text + "\" + the relative components.
@@ -163,9 +167,6 @@ public:
     const std::wstring& path() const { return m_path; }
 
 private:
-    // The volume's figures; false after the log when the folder is missing or cannot be measured.
-    bool measureSpace(platform::DiskSpace& space);
-
     std::wstring m_path;
 };
 

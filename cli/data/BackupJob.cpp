@@ -203,7 +203,7 @@ int BackupJob::run() {
                                             {pathValue(root), driveValue(root)});
         return -1;
     }
-    if (m_info.size > rootDir.freeSpace()) {
+    if (m_info.size > rootDir.availableSpace()) {
         StatusXml::instance().reportFailure({100, L"The files could'n fit to the backup folder!"},
                                             exitCodeMakeBackupNotEnoughSpace,
                                             {pathValue(root), driveValue(root)});

@@ -278,8 +278,8 @@ int ImportContactsJob::importContacts() {
     removeLeftoverPartFiles(File_platformIndependent(path, true).parentPath());
     File_platformIndependent present(path, true);
     const std::int64_t existing = present.exists() ? std::max<std::int64_t>(present.size(), 0) : 0;
-    const std::int64_t freeSpace = Directory_new(m_drive, true).freeSpace();
-    if (freeSpace + existing < kSpaceSafetyMargin + length) {
+    const std::int64_t room = Directory_new(m_drive, true).availableSpace();
+    if (room + existing < kSpaceSafetyMargin + length) {
         StatusXml::instance().reportFailure({100, L"The contacts file will not fit to device!"},
                                             exitCodeContactsNotEnoughSpace,
                                             spaceValues(m_drive, kSpaceSafetyMargin + length));

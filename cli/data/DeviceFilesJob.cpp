@@ -38,7 +38,7 @@ std::int64_t writableFreeSpace(const std::wstring& storage) {
     if (!folder.exists() || folder.isWriteProtected()) {
         return -1;
     }
-    return folder.freeSpace();
+    return folder.availableSpace();
 }
 
 bool storageUsable(const std::wstring& storage) {
@@ -418,7 +418,7 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
             exitCodeExportFilesDestinationUnusable);
         return -1;
     }
-    if (total > destination.freeSpace()) {
+    if (total > destination.availableSpace()) {
         StatusXml::instance().reportFailure({100, L"The files could not fit to the destination folder."},
                                             exitCodeExportFilesNotEnoughSpace,
                                             spaceValues(m_destinationFolder, total));
@@ -647,7 +647,8 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     if (storageUsable(m_primaryDrive)) {
         const std::wstring icon = searchIcon(m_primaryDrive);
         anyIcon = !icon.empty();
-        if (!icon.empty() && needed <= fileSize(icon) + Directory_new(m_primaryDrive, true).freeSpace()) {
+        if (!icon.empty() &&
+            needed <= fileSize(icon) + Directory_new(m_primaryDrive, true).availableSpace()) {
             chosen = m_primaryDrive;
         }
     }
@@ -655,11 +656,11 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         const std::wstring icon = searchIcon(m_secondaryDrive);
         anyIcon = anyIcon || !icon.empty();
         const std::int64_t iconSize = icon.empty() ? -1 : fileSize(icon);
-        if (needed <= iconSize + Directory_new(m_secondaryDrive, true).freeSpace()) {
+        if (needed <= iconSize + Directory_new(m_secondaryDrive, true).availableSpace()) {
             chosen = m_secondaryDrive;
         }
     }
-    if (chosen.empty() && !anyIcon && needed <= Directory_new(m_primaryDrive, true).freeSpace()) {
+    if (chosen.empty() && !anyIcon && needed <= Directory_new(m_primaryDrive, true).availableSpace()) {
         chosen = m_primaryDrive;
     }
     if (chosen.empty()) {

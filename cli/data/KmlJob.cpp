@@ -172,9 +172,9 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
 
     const std::int64_t needed = kKmlSafetyMargin + size;
     std::wstring target;
-    if (!m_secondDrive.empty() && Directory_new(m_secondDrive, true).freeSpace() > needed) {
+    if (!m_secondDrive.empty() && Directory_new(m_secondDrive, true).availableSpace() > needed) {
         target = m_secondDrive;
-    } else if (Directory_new(m_drive, true).freeSpace() > needed) {
+    } else if (Directory_new(m_drive, true).availableSpace() > needed) {
         target = m_drive;
     } else {
         StatusXml::instance().reportFailure({100, L"The file not fit to the device!"},
@@ -238,7 +238,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
             {{pathKey, destinationFolder}, {driveKey, driveOfPath(destinationFolder)}});
         return -1;
     }
-    if (!(size < destination.freeSpace())) {
+    if (!(size < destination.availableSpace())) {
         StatusXml::instance().reportFailure({100, L"There is not enough space on destination folder!"},
                                             secondBranch ? exitCodeExportKmlNotEnoughSpaceSecond
                                                          : exitCodeExportKmlNotEnoughSpace,

@@ -164,7 +164,7 @@ int MoveBackupFolderJob::moveBackupFolder() {
     if (!m_ready) {
         return 1;
     }
-    if (m_totalSize > Directory_new(m_newFolder, false).freeSpace()) {
+    if (m_totalSize > Directory_new(m_newFolder, false).availableSpace()) {
         StatusXml::instance().reportFailure(
             {104, L"You have not enough space to move the old backup folder to the new one!"},
             exitCodeMoveBackupNotEnoughSpace, {pathValue(m_newFolder), driveValue(m_newFolder)});

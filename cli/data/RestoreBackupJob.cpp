@@ -5,6 +5,7 @@
 #include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/PendingActionFile.h"
+#include "cli/device/RoomOnceEmptied.h"
 #include "cli/device/StorageFormatter.h"
 #include "platform/Platform.h"
 
@@ -36,15 +38,6 @@ bool beginsWith(const std::wstring& text, const std::wstring& prefix) {
 
 bool contains(const std::wstring& text, const wchar_t* part) {
     return text.find(part) != std::wstring::npos;
-}
-
-// Capacity (a full restore empties the storage first) or free space, as far as the restore's writes may
-// take it (the file system's reserves are no room for them); -1 for a missing folder.
-std::int64_t availableSpace(const DirectoryPtr& folder, bool capacity) {
-    if (!folder || !folder->exists()) {
-        return -1;
-    }
-    return capacity ? folder->capacityForWrites() : folder->availableSpace();
 }
 
 } // namespace
@@ -367,12 +360,34 @@ int RestoreBackupJob::checkSpace() {
         return result;
     }
     const bool full = isFullBackup();
-    const std::int64_t primaryAvailable = availableSpace(m_storage.primaryFolder, full);
-    const std::int64_t cardAvailable = availableSpace(m_storage.cardFolder, full);
+    // The files of each storage, and so the files and folders a full backup makes on its emptied storage.
+    std::vector<std::wstring> primaryFiles;
+    std::vector<std::wstring> cardFiles;
+    for (const auto& entry : m_backupFiles) {
+        const bool onCard = contains(entry.first, storageForContent);
+        const std::size_t prefix = std::wcslen(onCard ? storageForContent : storageForSoftware);
+        (onCard ? cardFiles : primaryFiles)
+            .push_back(entry.first.substr(std::min(prefix, entry.first.size())));
+    }
+    const auto fits = [&](bool card, std::int64_t need) {
+        const DirectoryPtr& folder = card ? m_storage.cardFolder : m_storage.primaryFolder;
+        if (!full) {
+            return need <= (folder && folder->exists() ? folder->availableSpace() : -1);
+        }
+        const RoomOnceEmptied room = roomOnceEmptied(m_storage, card);
+        const std::int64_t entries = entriesToMake(card ? cardFiles : primaryFiles);
+        if (room.entries >= 0 && entries > room.entries) {
+            logLine(L"The backup makes " + formatInt64(entries) + L" files and folders on " +
+                    (card ? m_storage.cardPath : m_storage.primaryPath) + L", which takes " +
+                    formatInt64(room.entries) + L" once emptied");
+            return false;
+        }
+        return need <= room.bytes;
+    };
     const Directory_new* shortFolder = nullptr;
-    if (primaryAvailable < primaryNeed) {
+    if (!fits(false, primaryNeed)) {
         shortFolder = m_storage.primaryFolder.get();
-    } else if (!m_storage.cardPath.empty() && cardAvailable < cardNeed) {
+    } else if (!m_storage.cardPath.empty() && !fits(true, cardNeed)) {
         shortFolder = m_storage.cardFolder.get();
     }
     if (shortFolder) {

@@ -69,6 +69,8 @@ private:
     // The report of a backup file that cannot be opened, naming the backup folder and the file.
     void reportSourceNotOpened(const std::wstring& source);
     int checkCompatibility();
+    // The backup against each storage's room: a full backup's against the room once the storage is
+    // emptied, in bytes and in files and folders to make; any other's against what a write may take now.
     int checkSpace();
     int checkCopyPaths();
     // 0 when every file the description lists is in the backup folder as a regular file of its listed

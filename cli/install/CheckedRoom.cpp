@@ -105,7 +105,6 @@ std::int64_t CheckedRoom::roomThereNow(const std::wstring& root, std::int64_t co
     if (!measuredRoom(root))
         return -1;
     RoomLeft& room = *below(root);
-    // Not the figure the space check read: the reserves in it take no file of ours.
     const std::int64_t free = Directory_new(root).availableSpace();
     room.lastFree = free;
     room.writtenSince = 0;

@@ -43,9 +43,7 @@ public:
     std::int64_t expectedWrites(const std::wstring& root) const;
 
     // ---- The storage's free room, measured ----
-    // The storage's free room is what a write of this process may take of it: the file system's reserves
-    // (the part kept for the system's administrator, and what the file system keeps for itself) are no room
-    // for any file of ours, whoever runs the installation.
+    // The storage's free room is the room a write of ours may take (Directory_new::availableSpace).
     // Whether the storage below `root` is measured.
     bool isMeasured(const std::wstring& root) const;
     // The storage's device (as its file system is known), for a file whose blocks are to count there.

@@ -71,12 +71,6 @@ void settleZeroMissing(std::int64_t& missingPrimary, std::int64_t missingCard) {
     }
 }
 
-// What the restore's files may take of a storage once it is empty: the volume's capacity less the file
-// system's reserves, which no write of the restore's may take.
-std::int64_t capacityOf(const DirectoryPtr& folder) {
-    return folder ? folder->capacityForWrites() : -1;
-}
-
 } // namespace
 
 bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntry& second) {
@@ -180,18 +174,35 @@ int DeviceRestoreJob::checkTempSpace(std::int64_t& needed) {
     for (const InstallPackageEntry& package : m_packages) {
         needed += package.content.fileSize;
     }
-    return needed < Directory_new(tempFolder(), true).freeSpace() ? 0 : -1;
+    return needed < Directory_new(tempFolder(), true).availableSpace() ? 0 : -1;
 }
 
 std::int64_t DeviceRestoreJob::availablePrimary() const {
-    return capacityOf(m_storage.primaryFolder);
+    return (m_roomPrimary ? *m_roomPrimary : roomOnceEmptied(m_storage, false)).bytes;
 }
 
 std::int64_t DeviceRestoreJob::availableCard() const {
-    return m_storage.cardPath.empty() ? -1 : capacityOf(m_storage.cardFolder);
+    if (m_storage.cardPath.empty())
+        return -1;
+    return (m_roomCard ? *m_roomCard : roomOnceEmptied(m_storage, true)).bytes;
 }
 
+namespace {
+
+// Whether `entries` files and folders fit into what `room` may still make; logged when they do not.
+bool entriesFit(std::int64_t entries, const RoomOnceEmptied& room, const std::wstring& storage) {
+    if (room.entries < 0 || entries <= room.entries)
+        return true;
+    logLine(L"The updates make " + formatInt64(entries) + L" files and folders on " + storage +
+            L", which takes " + formatInt64(room.entries) + L" once emptied");
+    return false;
+}
+
+} // namespace
+
 int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
+    m_roomPrimary = roomOnceEmptied(m_storage, false);
+    m_roomCard = m_storage.cardPath.empty() ? RoomOnceEmptied() : roomOnceEmptied(m_storage, true);
     const std::int64_t primaryRoom = availablePrimary();
     const std::int64_t cardRoom = availableCard();
     std::int64_t neededPrimary = 0;
@@ -247,13 +258,35 @@ int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64
     m_neededPrimary = neededPrimary;
     m_neededCard = neededCard;
 
+    // The files the updates extract on each storage (nothing stands there to keep or replace once it is
+    // emptied), each with the folders on its way.
+    std::vector<std::wstring> primaryFiles;
+    std::vector<std::wstring> cardFiles;
+    for (const InstallUpdate* update : m_updates) {
+        for (const InstallFile& file : update->fileList()) {
+            const int flag = file.updateFlag();
+            if (flag == updateFlagReplace || flag == updateFlagCreateOnly || flag == updateFlagReplaceToo)
+                (update->toContentStorage() ? cardFiles : primaryFiles).push_back(file.client());
+        }
+    }
+    const bool primaryEntriesFit =
+        entriesFit(entriesToMake(primaryFiles), *m_roomPrimary, m_storage.primaryPath);
+    const bool cardEntriesFit = entriesFit(entriesToMake(cardFiles), *m_roomCard, m_storage.cardPath);
+
     if (neededPrimary + spaceSafetyMargin < primaryRoom &&
-        (neededCard == 0 || neededCard + spaceSafetyMargin < cardRoom)) {
+        (neededCard == 0 || neededCard + spaceSafetyMargin < cardRoom) && primaryEntriesFit &&
+        cardEntriesFit) {
         return 0;
     }
     missingPrimary = neededPrimary + spaceSafetyMargin - primaryRoom;
     if (neededCard != 0) {
         missingCard = neededCard + spaceSafetyMargin - cardRoom;
+    }
+    if (!primaryEntriesFit) {
+        missingPrimary = std::max(missingPrimary, spaceSafetyMargin);
+    }
+    if (!cardEntriesFit) {
+        missingCard = std::max(missingCard, spaceSafetyMargin);
     }
     return -1;
 }
@@ -284,6 +317,11 @@ int DeviceRestoreJob::run() {
     // The last look before the device changes: a package changed since its check is refused while the
     // device is as it was.
     if (checkLocalPackagesUnchanged() != 0) {
+        return -1;
+    }
+    // The room the emptying gives back as it is now, not as it was before the download: a program may
+    // have taken hold of a file since.
+    if (checkRoomOnceEmptied() != 0) {
         return -1;
     }
     if (emptyStorages() != 0) {
@@ -337,6 +375,10 @@ int DeviceRestoreJob::checkBeforeDownload() {
         reportTempSpace(exitCodeRestoreDeviceNoRoomInTempFolder, downloadSize);
         return -1;
     }
+    return checkRoomOnceEmptied();
+}
+
+int DeviceRestoreJob::checkRoomOnceEmptied() {
     std::int64_t missingPrimary = 0;
     std::int64_t missingCard = 0;
     if (checkStorageSpace(missingPrimary, missingCard) != 0) {

@@ -19,11 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/device/RoomOnceEmptied.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/PackageArchive.h"
@@ -62,8 +64,9 @@ public:
     int preparePackages(bool namePackageFiles = true);
     // 0 when the downloads fit into the working temp folder; `needed` is their size.
     int checkTempSpace(std::int64_t& needed);
-    // 0 when every update can be placed on the empty storages; places them. The missing amounts are
-    // set only when they do not fit.
+    // 0 when every update can be placed on the storages once emptied, its files and the folders on their
+    // way counted too where a storage keeps a count of them; places them. The missing amounts are set
+    // only when they do not fit (a storage short of files that may be made lacks at least the margin).
     int checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard);
     int downloadPackages();
     int formatStorage();
@@ -75,7 +78,8 @@ public:
     const std::vector<InstallUpdate*>& updates() const { return m_updates; }
     std::int64_t neededPrimary() const { return m_neededPrimary; }
     std::int64_t neededCard() const { return m_neededCard; }
-    // Capacity of each storage (a restore empties them first); -1 for a missing one.
+    // The room of each storage once emptied (RoomOnceEmptied.h), as the last checkStorageSpace found it;
+    // -1 for a missing one.
     std::int64_t availablePrimary() const;
     std::int64_t availableCard() const;
 
@@ -84,6 +88,8 @@ private:
     // downloads' room in the temp folder, the updates' room on the emptied storages), -1 after the
     // failing check's report.
     int checkBeforeDownload();
+    // checkStorageSpace, -1 after its report of the updates that do not fit.
+    int checkRoomOnceEmptied();
     // The local packages (LocalInstall) are the files the command describes: each there, a regular file
     // this run can read, of its listed size and, where the command gives one, of its MD5. Checked before
     // the device is emptied for an installation that could not end, each through the opening the
@@ -117,6 +123,9 @@ private:
     std::vector<OpenedPackage> m_openedPackages;
     std::int64_t m_neededPrimary = 0;
     std::int64_t m_neededCard = 0;
+    // The storages' room once emptied, measured by the last checkStorageSpace.
+    std::optional<RoomOnceEmptied> m_roomPrimary;
+    std::optional<RoomOnceEmptied> m_roomCard;
     ValidatedFileList m_validatedFiles;
     std::wstring m_proxyHost;
     std::wstring m_proxyPort;

@@ -441,7 +441,7 @@ InstallPackageJob::MapMove InstallPackageJob::moveMapForRoom(std::int64_t missin
     const std::wstring& primaryRoot = m_parameters.storageCardDrive;
     const std::wstring& cardRoot = m_parameters.secondDrive;
     if (m_skipMapMove || primaryRoot.empty() || cardRoot.empty() || missingPrimary <= 0 ||
-        missingPrimary >= m_cardFolder->freeSpace() || packagesContainMapFile())
+        missingPrimary >= m_cardFolder->availableSpace() || packagesContainMapFile())
         return MapMove::none;
     logLine(startText);
     MapMover mover(primaryRoot, cardRoot, missingPrimary);
@@ -471,7 +471,7 @@ int InstallPackageJob::checkOlderDownloadRoom(std::int64_t packageSize) const {
                                             exitCodeInstallTempFolderMissing, placeValues(userTempRoot()));
         return -1;
     }
-    if (downloadFolder->freeSpace() < packageSize) {
+    if (downloadFolder->availableSpace() < packageSize) {
         StatusXml::instance().reportFailure({104}, exitCodeInstallPackageNotFitTempFolder,
                                             placeValues(userTempRoot()));
         return 2;

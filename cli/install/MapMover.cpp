@@ -53,7 +53,7 @@ std::wstring MapMover::findOptimalMap(const std::wstring& folder) {
         return std::wstring();
     std::vector<std::wstring> files;
     directory.listFilePaths(false, files);
-    const std::int64_t cardFree = Directory_new(m_cardRoot).freeSpace();
+    const std::int64_t cardRoom = Directory_new(m_cardRoot).availableSpace();
     std::wstring chosen;
     std::int64_t chosenExcess = 0;
     for (const std::wstring& path : files) {
@@ -61,7 +61,7 @@ std::wstring MapMover::findOptimalMap(const std::wstring& folder) {
         if (dot == std::wstring::npos || path.compare(dot, std::wstring::npos, mapFileExtension) != 0)
             continue;
         const std::int64_t size = File_platformIndependent(path, false).size();
-        if (size <= m_sizeLimit || !(size + spaceSafetyMargin < cardFree))
+        if (size <= m_sizeLimit || !(size + spaceSafetyMargin < cardRoom))
             continue;
         const std::int64_t excess = size - m_sizeLimit;
         if (chosen.empty() || excess < chosenExcess) {

@@ -73,11 +73,11 @@ int ProgramUpdateJob::run(const CommandRecord& record) {
     const ContentDescription& content = record.packages.front().content;
     const std::wstring downloadFolder = tempFolder();
 
-    // An unreadable free space is treated like too little: going on could fill the disk unnoticed.
+    // An unreadable room is treated like too little: going on could fill the disk unnoticed.
     const std::int64_t needed = neededBytes(content.fileSize, content.fileSizeUncompressed);
-    const std::int64_t freeBytes =
-        downloadFolder.empty() ? -1 : Directory_new(downloadFolder, false).freeSpace();
-    if (freeBytes < 0 || freeBytes < needed) {
+    const std::int64_t room =
+        downloadFolder.empty() ? -1 : Directory_new(downloadFolder, false).availableSpace();
+    if (room < 0 || room < needed) {
         reportNoRoom(needed);
         return 0;
     }

@@ -120,7 +120,7 @@ bool mapMoveApplies(const CommandRecord& record, const std::vector<InstallUpdate
                     std::int64_t missingPrimary) {
     const std::wstring& card = record.secondDrive;
     if (record.notRunMoveMap || card.empty() || missingPrimary <= 0 ||
-        missingPrimary >= Directory_new(card).freeSpace() || updatesBringMapFile(updates))
+        missingPrimary >= Directory_new(card).availableSpace() || updatesBringMapFile(updates))
         return false;
     logLine(L"START CHECKING IF MOVE MAP CAN BE APPLY");
     MapMover mover(record.storageCardDrive, card, missingPrimary);

@@ -17,8 +17,8 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/RoomGivenBack.h"
 #include "cli/install/InstallXml.h"
-#include "cli/install/RoomGivenBack.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -201,13 +201,13 @@ int UpdateDistributor::downloadsFit(const std::vector<InstallPackageEntry>& pack
     std::int64_t sum = 0;
     for (const InstallPackageEntry& package : packages)
         sum += package.content.fileSize;
-    std::int64_t free = 0;
-    const int result = freeSpace(free, tempFolder());
-    if (result != 0) {
+    Directory_new folder(tempFolder());
+    const std::int64_t room = pathsSet && folder.exists() ? folder.availableSpace() : -1;
+    if (room < 0) {
         fits = false;
-        return result;
+        return -1;
     }
-    fits = sum <= free;
+    fits = sum <= room;
     return 0;
 }
 

@@ -58,8 +58,8 @@ public:
     // Free bytes of the volume holding the folder; -1 (and 0 bytes) when the paths are not set, the path
     // is empty, the folder does not exist or its volume cannot be measured.
     int freeSpace(std::int64_t& bytes, const std::wstring& folder);
-    // Whether the packages' downloads fit into the working temp folder (no margin). 0, or the error of
-    // `freeSpace` with fits false.
+    // Whether the packages' downloads fit into the room a write may take of the working temp folder (no
+    // margin). 0; -1 with fits false when the paths are not set or the folder cannot be measured.
     int downloadsFit(const std::vector<InstallPackageEntry>& packages, bool& fits);
     // Places every update by its install location. 0; 1 when the paths are not set (nothing touched);
     // -1 when the primary storage cannot be measured (both missing values -1, no report) or after a

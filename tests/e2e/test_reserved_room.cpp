@@ -23,6 +23,7 @@
 #include "cli/install/DeviceRestoreJob.h"
 #include "cli/install/UpdateDistributor.h"
 #include "tests/e2e/BackupRunSupport.h"
+#include "tests/e2e/Ext4ImageSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/OwnMounts.h"
 
@@ -52,13 +53,6 @@ Volume volumeAt(const std::string& folder) {
     volume.free = static_cast<std::int64_t>(info.f_bfree) * volume.block;
     volume.available = static_cast<std::int64_t>(info.f_bavail) * volume.block;
     return volume;
-}
-
-std::string firstProgram(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-    return std::string();
 }
 
 class ReservedRoomRunTest : public installrun::InstallRunFixture {
@@ -92,21 +86,7 @@ protected:
 
     // A fresh ext4 image of `mib` MiB, made by the system's mkfs.ext4 with `format`; why not, or empty.
     std::string makeImage(const std::string& format, int mib) const {
-        const std::string mkfs = firstProgram({"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"});
-        if (mkfs.empty())
-            return "no mkfs.ext4 here to make an ext4 image";
-        if (!fs::exists("/dev/loop-control"))
-            return "no loop devices here (/dev/loop-control) to mount an ext4 image";
-        fs::remove(image);
-        { std::ofstream(image, std::ios::binary); }
-        fs::resize_file(image, std::uintmax_t(mib) << 20);
-        std::vector<std::string> arguments = {"-q", "-F"};
-        std::istringstream options(format);
-        for (std::string option; options >> option;)
-            arguments.push_back(option);
-        arguments.push_back(image);
-        const ProcessResult made = runProgram(mkfs, arguments, {});
-        return made.exitCode == 0 ? std::string() : "mkfs.ext4 " + format + " refused: " + made.errorOutput;
+        return makeExt4Image(image, format, mib);
     }
 
     // Takes room with a file of allocated blocks (none of its bytes written) until the room a write of the
@@ -317,7 +297,6 @@ TEST_F(ReservedRoomRunTest, RoomTheFileSystemKeepsBackIsNoRoomForTheUsersWrites)
         std::cout << "[   NOTE   ] no setpriv here to run the back end as another user\n";
         return;
     }
-    const std::string mount = firstProgram({"/usr/bin/mount", "/bin/mount"});
     for (const auto& format : formats) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(format.options) + ": " + row.what);
@@ -326,8 +305,7 @@ TEST_F(ReservedRoomRunTest, RoomTheFileSystemKeepsBackIsNoRoomForTheUsersWrites)
             if (!unmade.empty())
                 GTEST_SKIP() << unmade;
             const std::optional<std::string> notes = writtenInOwnMounts([&](std::ostream& out) {
-                if (mount.empty() ||
-                    runProgram(mount, {"-t", "ext4", "-o", "loop", image, device}, {}).exitCode != 0)
+                if (!mountExt4Image(image, device))
                     return false;
                 out << runRow(row);
                 return true;

@@ -1,6 +1,6 @@
 // The room that removing names gives back, counted per file and per entry (RoomGivenBack.h).
 
-#include "cli/install/RoomGivenBack.h"
+#include "cli/device/RoomGivenBack.h"
 
 #include <algorithm>
 
@@ -69,6 +69,7 @@ RoomGivenBack::Share RoomGivenBack::take(int storage, const Entry& entry) {
         return share;
     share.fileRoom = file.room;
     share.bytes = file.counted ? 0 : file.room;
+    share.freed = !file.counted;
     share.counts = file.room > 0;
     file.counted = true;
     return share;

@@ -1,5 +1,6 @@
 #pragma once
-// What removing names from a device's storages really gives back, for the space check of an installation.
+// What removing names from a device's storages really gives back, for the space check of an installation
+// and for that of a full restore, which empties the storages (RoomOnceEmptied.h).
 // A file's room comes back once, however many of its names the packages remove or replace and however
 // they spell them, and only once every one of its names goes: a hard link of a file that keeps another
 // name frees nothing. A link gives back its own blocks, never those of what it leads to. A file is known as
@@ -52,6 +53,9 @@ public:
         // The name is the first listing of itself, every name of its file goes and the file gives back
         // room: the installation holds that room until this name, and every other one counted, is gone.
         bool counts = false;
+        // Every name of the file goes and this is the first of them asked for: the file itself comes back
+        // (one more file or folder may be made on its storage), whatever room it takes.
+        bool freed = false;
     };
 
     // The room a file gives back once it is gone: the smaller of its size and what its blocks take (a

@@ -1,0 +1,304 @@
+// The real LorixCLI, run as a user, restores a full backup (RESTORE_BACKUP) and the delivered state
+// (RESTORE_DEVICE) onto a device emptied file by file, on a volume of its own that a child of the test
+// mounts in a mount namespace of its own. The emptying gives back only what it really takes away: a map
+// another program holds open keeps its blocks once its name goes, and root's map in root's folder stays, as
+// does an immutable one; and a volume that keeps a count of its files (a tmpfs with nr_inodes, an ext4 made
+// with few) holds only so many. Where the restore would not fit what the device holds once emptied, it is
+// refused before anything is emptied, and CHECK_SIZE_RESTORE_DEVICE answers the same.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/BackupRunSupport.h"
+#include "tests/e2e/Ext4ImageSupport.h"
+#include "tests/e2e/InstallRunSupport.h"
+#include "tests/harness/OwnMounts.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace harness;
+namespace fs = std::filesystem;
+
+class RestoreRoomRunTest : public installrun::InstallRunFixture {
+protected:
+    static constexpr uid_t kRunner = 4243;
+    static constexpr const char* kIndicator =
+        "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    static constexpr const char* kMap = "ZORIVAN/MAP/europe.map";
+    static constexpr const char* kVersion = "ZORIVAN/version.xml";
+
+    enum class Job { restoreBackup, restoreDevice };
+    // The device's volume: a tmpfs of 48 MiB, the same that holds 64 files and folders, an ext4 image made
+    // with few of them.
+    enum class Volume { tmpfs, tmpfsFewFiles, ext4FewFiles };
+    // What keeps the device's map from giving its room back.
+    enum class Map { nothing, heldOpen, rootsInRootsFolder, immutable };
+    struct Row {
+        const char* what;
+        Job job;
+        Volume volume;
+        Map map;
+        // CHECK_SIZE_RESTORE_DEVICE's "<stat> <exitCode>" (a device restore), then the run's, and what became
+        // of the device's version file and map and of the run's record.
+        std::string expected;
+    };
+
+    // On a volume of 48 MiB (50,331,648 bytes) a map of 25,000,000 bytes stands; the restore brings one of
+    // 40,000,000 (a backup) or 30,000,000 (a package, with the margin and the last clusters: 40,551,... bytes
+    // to find). Both fit the emptied volume, not the 25 MB the map leaves beside itself. On the volumes that
+    // keep a count of files, the restore brings 200 small ones, which they cannot hold.
+    static bool manyFiles(const Row& row) { return row.volume != Volume::tmpfs; }
+
+    // The restore's files below the primary storage, with their sizes (a map of zeros, or many small files).
+    std::vector<std::pair<std::string, std::int64_t>> restoredFiles(const Row& row) const {
+        std::vector<std::pair<std::string, std::int64_t>> files;
+        if (!manyFiles(row)) {
+            files.push_back({kMap, row.job == Job::restoreBackup ? 40000000 : 30000000});
+            return files;
+        }
+        for (int i = 0; i < 200; ++i)
+            files.push_back({"ZORIVAN/POI/p" + std::to_string(i) + ".bin", 10});
+        return files;
+    }
+
+    // A full backup "Mine" of the device's software before, with the restored files, made by MAKE_BACKUP
+    // from another folder; its RESTORE_BACKUP document.
+    std::string backupDocument(const Row& row, const std::string& version, std::ostream& notes) {
+        std::string backedUp = version;
+        backedUp.replace(backedUp.find("5.2"), 3, "5.1");
+        const std::string source = tree.makeFolder("source");
+        tree.writeFile("source/" + std::string(kVersion), backedUp);
+        for (const auto& [client, size] : restoredFiles(row))
+            tree.writeFile("source/" + client, std::string(static_cast<std::size_t>(size), 'b'));
+        run.setSimulation(backuprun::deviceWithCard(source, card));
+        run.runFileMode(commandDocument(
+            {{"MAKE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
+        if (run.status().exitCode() != "1010")
+            notes << "no backup (" << run.status().exitCode() << "), ";
+        fs::remove_all(source);
+        return backuprun::restoreBackupDocument("Mine", false, true, kIndicator);
+    }
+
+    // A local package of the restored files and a version file; the RESTORE_DEVICE document (or that of its
+    // check, `command`) that installs it on the device emptied file by file.
+    std::string deviceDocument(const Row& row, const std::string& command, std::ostream& notes) {
+        const std::string version = "<config><software><version>1</version></software></config>";
+        const std::string zip = tree.path("packages/Base.zip");
+        std::vector<packagetest::ZipEntry> entries = {{kVersion, version}};
+        std::int64_t total = static_cast<std::int64_t>(version.size());
+        std::string files = "<file file_size=\"" + std::to_string(version.size()) +
+                            "\"><client updateflag=\"0\">" + kVersion + "</client><local>" + kVersion +
+                            "</local></file>";
+        std::string zeros;
+        std::uint32_t zeroBytes = 0;
+        for (const auto& [client, size] : restoredFiles(row)) {
+            total += size;
+            files += "<file file_size=\"" + std::to_string(size) + "\"><client updateflag=\"0\">" + client +
+                     "</client><local>" + client + "</local></file>";
+            if (manyFiles(row))
+                entries.push_back({client, std::string(static_cast<std::size_t>(size), 'p')});
+            else
+                zeros = client, zeroBytes = static_cast<std::uint32_t>(size);
+        }
+        const bool written = zeros.empty() ? packagetest::writeZip(zip, entries)
+                                           : packagetest::writeZipWithZeros(zip, entries, zeros, zeroBytes);
+        if (!written)
+            notes << "no package, ";
+        const std::string description =
+            "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
+            std::to_string(total) +
+            "\"><company>Zorivan</company><name>Base</name><version>1.0</version><update>0</update>"
+            "<uninstall>1</uninstall>" +
+            files + "</update></install>";
+        const std::string content =
+            installrun::packageContent("Base", zip, zip, total, description, tree.path("description.zip"), 1);
+        return installrun::restoreDeviceCommand(command, false, content, kIndicator, false, true);
+    }
+
+    // A process of the run's user that holds `path` open for reading until it is killed; -1 when it could
+    // not open it.
+    static pid_t holdOpen(const std::string& path) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return -1;
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(ready[0]);
+            // As the run's user, whose processes the run may look into.
+            const bool same =
+                ::setgid(kRunner) == 0 && ::setuid(kRunner) == 0 && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0;
+            const char opened = same && ::open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 'y' : 'n';
+            if (::write(ready[1], &opened, 1) != 1 || opened != 'y')
+                ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char opened = 'n';
+        const bool told = holder > 0 && ::read(ready[0], &opened, 1) == 1 && opened == 'y';
+        ::close(ready[0]);
+        if (told)
+            return holder;
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        return -1;
+    }
+
+    // Makes the file at `path` immutable (`keep`) or not; false when the file system does not take it.
+    static bool keepFromChange(const std::string& path, bool keep) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = keep ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    // What became of a device file: "old" as the row laid it out, "missing", or "other".
+    std::string became(const std::string& name, const std::string& before) const {
+        const std::string path = device + "/" + name;
+        return !fileExists(path) ? "missing" : readFile(path) == before ? "old" : "other";
+    }
+
+    // In the child whose mount namespace holds the device's volume: the row laid out, the back end run as
+    // the other user, and what the run left.
+    std::string runRow(const Row& row) {
+        std::ostringstream notes;
+        const std::string version = backuprun::versionXml("HW-1");
+        const std::string map(manyFiles(row) ? 1000 : 25000000, 'u');
+        tree.writeFile("device/" + std::string(kVersion), version);
+        tree.writeFile("device/" + std::string(kMap), map);
+        const std::string document = row.job == Job::restoreBackup
+                                         ? backupDocument(row, version, notes)
+                                         : deviceDocument(row, "RESTORE_DEVICE", notes);
+        const std::string check =
+            row.job == Job::restoreDevice ? deviceDocument(row, "CHECK_SIZE_RESTORE_DEVICE", notes) : "";
+        simulate("", "");
+        // The command documents are written before the runs: they must be the run's user's too.
+        tree.writeFile("commands.xml", "");
+        if (!handTreeTo(tree.root(), kRunner))
+            return "the tree was not handed to the run's user\n";
+        if (row.map == Map::rootsInRootsFolder && (::chown((device + "/ZORIVAN/MAP").c_str(), 0, 0) != 0 ||
+                                                   ::chown((device + "/" + kMap).c_str(), 0, 0) != 0))
+            notes << "the map was not handed to root, ";
+        if (row.map == Map::immutable && !keepFromChange(device + "/" + kMap, true))
+            notes << "the map was not made immutable, ";
+        const pid_t holder = row.map == Map::heldOpen ? holdOpen(device + "/" + kMap) : 0;
+        if (holder < 0)
+            notes << "the map is not held open, ";
+        if (!check.empty()) {
+            run.runFileMode(check, asUser());
+            notes << "check " << run.status().stat() << " " << run.status().exitCode() << "; ";
+        }
+        run.runFileMode(document, asUser());
+        const XmlSummary status = run.status();
+        notes << status.stat() << " " << status.exitCode() << ", version " << became(kVersion, version)
+              << ", map " << became(kMap, map) << ", record "
+              << (fileExists(device + "/lorix-action.xml") ? "kept" : "gone");
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        if (row.map == Map::immutable)
+            keepFromChange(device + "/" + kMap, false);
+        handTreeTo(tree.root(), 0);
+        return notes.str() + "\n";
+    }
+
+    static ChildFaults asUser() {
+        ChildFaults faults;
+        faults.launcher = userLauncher(kRunner);
+        return faults;
+    }
+
+    std::string image = tree.path("device.ext4");
+};
+
+TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
+    const std::string untouched = ", version old, map old, record gone";
+    const std::string restored = "9 1010, version other, map other, record gone";
+    const std::vector<Row> rows = {
+        {"RESTORE_BACKUP, nothing holds the map", Job::restoreBackup, Volume::tmpfs, Map::nothing, restored},
+        {"RESTORE_BACKUP, the map held open by another program", Job::restoreBackup, Volume::tmpfs,
+         Map::heldOpen, "7 1081" + untouched},
+        {"RESTORE_BACKUP, root's map in root's folder", Job::restoreBackup, Volume::tmpfs,
+         Map::rootsInRootsFolder, "7 1081" + untouched},
+        {"RESTORE_BACKUP, the map immutable", Job::restoreBackup, Volume::tmpfs, Map::immutable,
+         "7 1081" + untouched},
+        {"RESTORE_BACKUP, a tmpfs of 64 files", Job::restoreBackup, Volume::tmpfsFewFiles, Map::nothing,
+         "7 1081" + untouched},
+        {"RESTORE_BACKUP, an ext4 of few files", Job::restoreBackup, Volume::ext4FewFiles, Map::nothing,
+         "7 1081" + untouched},
+        {"RESTORE_DEVICE, nothing holds the map", Job::restoreDevice, Volume::tmpfs, Map::nothing,
+         "check 11 1264; " + restored},
+        {"RESTORE_DEVICE, the map held open by another program", Job::restoreDevice, Volume::tmpfs,
+         Map::heldOpen, "check 10 1263; 10 1254" + untouched},
+        {"RESTORE_DEVICE, root's map in root's folder", Job::restoreDevice, Volume::tmpfs,
+         Map::rootsInRootsFolder, "check 10 1263; 10 1254" + untouched},
+        {"RESTORE_DEVICE, the map immutable", Job::restoreDevice, Volume::tmpfs, Map::immutable,
+         "check 10 1263; 10 1254" + untouched},
+        {"RESTORE_DEVICE, a tmpfs of 64 files", Job::restoreDevice, Volume::tmpfsFewFiles, Map::nothing,
+         "check 10 1263; 10 1254" + untouched},
+        {"RESTORE_DEVICE, an ext4 of few files", Job::restoreDevice, Volume::ext4FewFiles, Map::nothing,
+         "check 10 1263; 10 1254" + untouched},
+    };
+    if (::geteuid() != 0 || userLauncher(kRunner).empty()) {
+        std::cout << "[   NOTE   ] not root, or no setpriv here to run the back end as another user\n";
+        return;
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(run.backupRoot() + "/Mine");
+        fs::remove_all(tree.path("packages"));
+        if (row.volume == Volume::ext4FewFiles) {
+            const std::string unmade = makeExt4Image(image, "-N 32", 16);
+            if (!unmade.empty()) {
+                std::cout << "[   NOTE   ] " << row.what << ": " << unmade << "\n";
+                continue;
+            }
+        }
+        const std::optional<std::string> notes = writtenInOwnMounts([&](std::ostream& out) {
+            const bool mounted =
+                row.volume == Volume::ext4FewFiles
+                    ? mountExt4Image(image, device)
+                    : ::mount("lorix-room", device.c_str(), "tmpfs", 0,
+                              row.volume == Volume::tmpfs ? "size=48m" : "size=48m,nr_inodes=64") == 0;
+            if (!mounted)
+                return false;
+            out << runRow(row);
+            return true;
+        });
+        fs::remove(image);
+        if (!notes) {
+            std::cout << "[   NOTE   ] " << row.what
+                      << ": no mount of its volume in a mount namespace here\n";
+            continue;
+        }
+        EXPECT_EQ(*notes, row.expected + "\n");
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix
