@@ -83,7 +83,7 @@ QString boundedText(ShownText kind, const QString& text);
 QString boundedForLayout(const QString& text, int cap = kShownTextCap);
 // A value as a window's sentence shows it (an error window's): whole where it has at most `characters`
 // characters (grapheme clusters, as the user counts them) on at most `lines` lines in at most `units`
-// UTF-16 units; else its start and its end, each with half of each, around one "…", so that a path keeps
+// UTF-16 units; else its start and its end, each within half of those, around one "…", so that a path keeps
 // its drive and its file name and the sentence around it stays in sight. It is cut there only, however
 // long the value: nothing is cut off its end before. A character is never cut: one too long for its half
 // (a letter with thousands of marks) is left out whole.
