@@ -1,5 +1,6 @@
 """What the checks of the source tree share (GuiIncludeDirection.py, GuiViewIncludes.py,
-GuiOutsideFileOpens.py, OutsideFileOpens.py): the files they read, their includes and how they report."""
+GuiOutsideFileOpens.py, OutsideFileOpens.py, GuiValueFills.py): the files they read, their includes and how
+they report."""
 
 import os
 import re

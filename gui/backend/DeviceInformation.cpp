@@ -6,15 +6,19 @@
 
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/FilledText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
-#include "gui/core/IsolatedText.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
 const QString kSizePlaceholder = QStringLiteral("[Size]");
+// The panel's name of a device: its name and its drive, with no words of any language between them.
+const QString kNamePlaceholder = QStringLiteral("[Name]");
+const QString kDrivePlaceholder = QStringLiteral("[Drive]");
+const QString kDeviceOnDrive = QStringLiteral("[Name]([Drive])");
 const qint64 kMegabyte = 1048576;
 
 qint64 bytesOf(const QString& text) {
@@ -270,9 +274,10 @@ bool DeviceInformation::isSoftwareUpToDate() const {
 DeviceSummary DeviceInformation::getDeviceSummary() const {
     const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
     DeviceSummary summary;
-    summary.displayName = m_registrationSelected ? m_currentRegistration.name
-                                                 : isolatedText(device.name) + QLatin1Char('(') +
-                                                       device.driveLetter + QLatin1Char(')');
+    summary.displayName = m_registrationSelected
+                              ? m_currentRegistration.name
+                              : filledText(kDeviceOnDrive, {{kNamePlaceholder, device.name},
+                                                            {kDrivePlaceholder, device.driveLetter}});
     summary.pictureUrl = device.pictureUrl;
     const QString megabytes =
         QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1405||[Size] MB");

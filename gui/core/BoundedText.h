@@ -7,8 +7,10 @@
 // real is cut, and a text that names something to the device or the server (a file, a backup, a version)
 // stays whole. A cut text ends in "…". README's "Limits on the server texts the GUI shows" lists them.
 //
-// Notes (release and install notes) are the exception: they reach the window only through the two notes
-// boxes, which show them whole up to their own, larger cap (boundedNotes).
+// Two kinds are the exception. Notes (release and install notes) reach the window only through the two
+// notes boxes, which show them whole up to their own, larger cap (boundedNotes). A value of an error
+// message is kept as it came (a log or a report takes it whole) and shortened once, in its middle, where
+// the window's sentence takes it (shortenedInTheMiddle): its end names the file.
 
 #include <QString>
 
@@ -30,7 +32,9 @@ enum class ShownText {
     Value,
     // An item's or package's description: shown as a tooltip and in a short form.
     Description,
-    // A value put into a message of the error catalogue: a device path, a name, a back-end text.
+    // A value put into a message of the error catalogue: a device path, a name, a back-end text. Its
+    // cap is the most the window shows of it, start and end together (shortenedInTheMiddle): it is never
+    // cut at its end.
     Message,
 };
 
@@ -78,10 +82,13 @@ QString boundedText(ShownText kind, const QString& text);
 // copies is what came.
 QString boundedForLayout(const QString& text, int cap = kShownTextCap);
 // A value as a window's sentence shows it (an error window's): whole where it has at most `characters`
-// characters (grapheme clusters, as the user counts them) on at most `lines` lines; else its start and its
-// end, each with half of either, around "…", so that a path keeps its drive and its file name and the
-// sentence around it stays in sight. A character is never cut.
-QString shortenedInTheMiddle(const QString& text, int characters, int lines);
+// characters (grapheme clusters, as the user counts them) on at most `lines` lines in at most `units`
+// UTF-16 units; else its start and its end, each within half of those, around one "…", so that a path keeps
+// its drive and its file name and the sentence around it stays in sight. It is cut there only, however
+// long the value: nothing is cut off its end before. A character is never cut: one too long for its half
+// (a letter with thousands of marks) is left out whole.
+QString shortenedInTheMiddle(const QString& text, int characters, int lines,
+                             int units = shownTextCap(ShownText::Message));
 // Notes as a notes box shows them: whole up to kNotesTextCap; a longer note is cut there and followed by
 // a line of its own that says so.
 QString boundedNotes(const QString& text);

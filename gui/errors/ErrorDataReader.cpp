@@ -244,15 +244,16 @@ void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) 
                                                      "ZorivanLorix::ErrorDataReader", "1914||File: [FILE]")));
     }
     // A value may come from outside (a device path, a name, a record's value, a back-end text): the
-    // dialog shows it within its cap, whatever path brought it here, set apart from the catalogue's words,
-    // which it cannot reorder.
+    // dialog shows its start and its end, whatever path brought it here and however long it is, set apart
+    // from the catalogue's words, which it cannot reorder. A placeholder without a value shows as empty
+    // (filledText).
     QList<TextValue> values;
     for (const auto& parameter : errorCode.parameters) {
         if (parameter.second.isEmpty())
             continue;
         values.append({placeholderOf(parameter.first),
-                       shortenedInTheMiddle(boundedText(ShownText::Message, parameter.second),
-                                            kShownValueCharacters, kShownValueLines)});
+                       shortenedInTheMiddle(parameter.second, kShownValueCharacters, kShownValueLines,
+                                            shownTextCap(ShownText::Message))});
     }
     for (QString* text : {&model.header, &model.description, &model.solution})
         *text = filledText(*text, values, TextForm::Plain, Qt::CaseInsensitive);

@@ -99,8 +99,9 @@ TEST_F(DeviceInformationTest, TheSummaryNamesTheDeviceOrItsRegistration) {
     information.setDevices({alpha});
     information.selectDevice(0);
     DeviceSummary summary = information.getDeviceSummary();
-    // The device's own name stands apart from the drive the program names after it.
-    const QString alphaOnE = isolatedText(QStringLiteral("Alpha")) + QStringLiteral("(E:)");
+    // The device's own name and its drive stand apart from each other.
+    const QString alphaOnE = isolatedText(QStringLiteral("Alpha")) + QLatin1Char('(') +
+                             isolatedText(QStringLiteral("E:")) + QLatin1Char(')');
     EXPECT_EQ(summary.displayName, alphaOnE);
     EXPECT_EQ(summary.pictureUrl, "http://127.0.0.1/alpha.png");
     EXPECT_EQ(summary.totalText, "1405||4096 MB");

@@ -160,8 +160,8 @@ TEST(ShownTextCapsTest, EachTextIsCutToItsKindsCapWhereItIsRead) {
         EXPECT_EQ(row.read(QString(4 * cap, kLetter)), atCap + QChar(0x2026));
     }
 
-    // A value in an error message is cut to its kind's cap where the catalogue takes it, and the window
-    // shows a long one by its start and its end (the sentence around it stays in sight).
+    // The window shows a long value in an error message by its start and its end (the sentence around it
+    // stays in sight), however long: nothing is cut off its end first.
     const auto message = [](const QString& v) {
         boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CG2048"));
         code->parameters[QStringLiteral("FILE")] = v;
@@ -178,8 +178,7 @@ TEST(ShownTextCapsTest, EachTextIsCutToItsKindsCapWhereItIsRead) {
     const QString half(50, kLetter);
     EXPECT_EQ(message(QString(100, kLetter)), QString(100, kLetter));
     EXPECT_EQ(message(QString(messageCap, kLetter)), half + QChar(0x2026) + half);
-    EXPECT_EQ(message(QString(4 * messageCap, kLetter)),
-              half + QChar(0x2026) + QString(49, kLetter) + QChar(0x2026));
+    EXPECT_EQ(message(QString(4 * messageCap, kLetter)), half + QChar(0x2026) + half);
 
     // What the window does not show beside them names things to the server and the device, and comes
     // through whole; the notes reach the notes boxes whole, which hold them to their own cap.

@@ -121,6 +121,12 @@ TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsPart
         {"other line ends", QStringLiteral("1\u20282\u20293\u00854"),
          QStringLiteral("1\u20282") + kEllipsis + QStringLiteral("3\u00854")},
         {"empty", QString(), QString()},
+        // Longer than the units: the end is taken apart on its own, and pairs its flags as the whole does.
+        {"a run of flags of more than the units", QStringLiteral("x") + repeated(flag, 1500),
+         QStringLiteral("x") + repeated(flag, 4) + kEllipsis + repeated(flag, 5)},
+        {"flags that begin with one letter alone", flag.left(2) + repeated(flag, 3000),
+         QString(flag.left(2) + flag.left(2)) + repeated(flag.mid(2) + flag.left(2), 4) + kEllipsis +
+             repeated(flag.mid(2) + flag.left(2), 4) + flag.mid(2)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -132,6 +138,16 @@ TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsPart
     EXPECT_EQ(shown.count(QLatin1Char('\n')), 2);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("line\n")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("line\n")));
+    // However long the value, what is shown keeps within its units: a character longer than its half (a
+    // letter with thousands of marks) is left out whole, never cut.
+    const QString marked = QStringLiteral("a") + QString(5000, QChar(0x0301));
+    EXPECT_EQ(shortenedInTheMiddle(marked + QStringLiteral("bcdefghijklmn"), 10, 3, 4096),
+              kEllipsis + QStringLiteral("jklmn"));
+    EXPECT_EQ(shortenedInTheMiddle(QStringLiteral("abcdefghijklmn") + marked, 10, 3, 4096),
+              QStringLiteral("abcde") + kEllipsis);
+    const QString eightMegabytes = QString(4 << 20, QLatin1Char('x')) + QString(4 << 20, QLatin1Char('y'));
+    EXPECT_EQ(shortenedInTheMiddle(eightMegabytes, 100, 3),
+              QString(50, QLatin1Char('x')) + kEllipsis + QString(50, QLatin1Char('y')));
 }
 
 } // namespace

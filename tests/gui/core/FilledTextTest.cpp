@@ -55,11 +55,13 @@ TEST(FilledTextTest, AValueStandsApartOnTheScreenAndAsGivenInTheLog) {
          {{"[A]", "[B]"}, {"[B]", "y"}},
          TextForm::Plain,
          apart("[B]") + " " + apart("y")},
-        {"a placeholder without a value stays",
-         "[A] [C]",
+        {"a placeholder without a value shows as empty, never by its name",
+         "[A] [C] [product name] [NEW_2]",
          {{"[A]", "x"}},
          TextForm::Plain,
-         apart("x") + " [C]"},
+         apart("x") + "   "},
+        {"and is left out of the log too", "Map [Name].", {}, TextForm::Log, "Map ."},
+        {"brackets around no name stay", "[1] [] [ a] [a-b] [a", {}, TextForm::Plain, "[1] [] [ a] [a-b] [a"},
         {"an empty value empties its placeholder", "Map [A].", {{"[A]", ""}}, TextForm::Plain, "Map ."},
         {"a numbered one", "%1 (a part)", {{"%1", "host"}}, TextForm::Plain, apart("host") + " (a part)"},
     };
@@ -71,7 +73,7 @@ TEST(FilledTextTest, AValueStandsApartOnTheScreenAndAsGivenInTheLog) {
     EXPECT_EQ(
         filledText("[path] [PATH]", {{"[PATH]", "a"}, {"[path]", "b"}}, TextForm::Log, Qt::CaseInsensitive),
         "a a");
-    EXPECT_EQ(filledText("[path] [PATH]", {{"[PATH]", "a"}}, TextForm::Log), "[path] a");
+    EXPECT_EQ(filledText("[path] [PATH]", {{"[PATH]", "a"}}, TextForm::Log), " a");
 }
 
 } // namespace

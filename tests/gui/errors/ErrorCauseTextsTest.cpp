@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "gui/errors/ErrorDataReader.h"
+#include "tests/support/gui/CataloguePlaceholders.h"
 
 using namespace ZorivanLorix;
 
@@ -12,6 +13,14 @@ namespace {
 
 QString shownText(const ErrorModel& model) {
     return QStringList{model.header, model.description, model.solution}.join(QLatin1Char('\n'));
+}
+
+// The code's texts with each placeholder shown by its name ("[FILE]"), which a lookup would otherwise
+// leave out for want of a value.
+QString textWithPlaceholders(ErrorDataReader& reader, const char* code) {
+    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(QLatin1String(code));
+    errorCode->parameters = placeholdersByTheirNames();
+    return withoutIsolates(shownText(*reader.getErrorModel(errorCode)));
 }
 
 QString buttonsOf(const ErrorModel& model) {
@@ -109,7 +118,7 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
     ErrorDataReader reader;
     for (const CauseCase& c : cases) {
         SCOPED_TRACE(c.code);
-        const QString text = shownText(*reader.getErrorModel(makeErrorCode(QLatin1String(c.code))));
+        const QString text = textWithPlaceholders(reader, c.code);
         for (const QString& words : c.mustName)
             EXPECT_TRUE(text.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\n"
                                                                    << text.toStdString();

@@ -3,11 +3,16 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <optional>
+#include <string>
 
+#include "gui/core/ActionXml.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ViewResult.h"
+#include "tests/support/gui/CataloguePlaceholders.h"
 
 using namespace ZorivanLorix;
 
@@ -224,9 +229,16 @@ TEST(ErrorDataReaderTest, CompleteRowsAndSharedTextsAreWordForWord) {
         {"FS100", &ErrorModel::description, "=> depends on the query"},
     };
     ErrorDataReader reader;
+    // The catalogue's words with its placeholders: each filled with its own name, and without the line
+    // that names a file where the text has no place for it.
+    const QString fileLine = QStringLiteral("\nFile: [FILE]");
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ((*lookUp(reader, QLatin1String(c.code))).*c.field, c.text);
+        QString text =
+            withoutIsolates((*lookUp(reader, QLatin1String(c.code), placeholdersByTheirNames())).*c.field);
+        if (c.field == &ErrorModel::description && text.endsWith(fileLine))
+            text.chop(fileLine.size());
+        EXPECT_EQ(text, c.text);
     }
 }
 
@@ -265,25 +277,27 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_FALSE(variant->solution.contains(QStringLiteral("memory card")));
     EXPECT_TRUE(lookUp(reader, QStringLiteral("CB1042"))->solution.contains(QStringLiteral("memory card")));
 
-    // Ascending names, case ignored, empty values skipped; the link text is never filled.
+    // Ascending names, case ignored; a placeholder whose value is empty or missing shows as empty, never
+    // by its name; the link text is never filled.
     const boost::shared_ptr<ErrorModel> filled =
         lookUp(reader, QStringLiteral("XX1"),
                {{"DRIVE", ""}, {"PATH", "/media/card"}, {"RestoreNumber", "30"}, {"path", "/other"}});
     const QString card = apart(QStringLiteral("/media/card"));
     EXPECT_EQ(filled->header, QStringLiteral("Restore ") + apart(QStringLiteral("30")) +
                                   QStringLiteral(" of ") + card + QStringLiteral(" (XX1)"));
-    EXPECT_EQ(filled->description, card + QStringLiteral(" on [DRIVE], ") + card + QStringLiteral(" again"));
-    EXPECT_EQ(filled->solution, card + QStringLiteral(" [Unknown]"));
+    EXPECT_EQ(filled->description, card + QStringLiteral(" on , ") + card + QStringLiteral(" again"));
+    EXPECT_EQ(filled->solution, card + QStringLiteral(" "));
     EXPECT_EQ(filled->linkText, QStringLiteral("[PATH]"));
     EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution,
-              apart(QStringLiteral("/lower")) + QStringLiteral(" [Unknown]"));
+              apart(QStringLiteral("/lower")) + QStringLiteral(" "));
 
     // Two lookups are independent copies of the entry.
     const boost::shared_ptr<ErrorModel> first = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/a"}});
-    const boost::shared_ptr<ErrorModel> second = lookUp(reader, QStringLiteral("XX1"));
+    const boost::shared_ptr<ErrorModel> second = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/b"}});
     first->solution = QStringLiteral("changed");
-    EXPECT_EQ(second->description, QStringLiteral("[PATH] on [DRIVE], [PATH] again"));
-    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"))->solution, QStringLiteral("[path] [Unknown]"));
+    const QString b = apart(QStringLiteral("/b"));
+    EXPECT_EQ(second->description, b + QStringLiteral(" on , ") + b + QStringLiteral(" again"));
+    EXPECT_EQ(second->solution, b + QStringLiteral(" "));
 }
 
 // The reports of an operation the device did not finish name the moment it began as its record gives it,
@@ -398,6 +412,121 @@ TEST(ErrorDataReaderTest, EveryFailureThatNamesAFileShowsIt) {
         // Without a file the texts are the catalogue's own.
         EXPECT_FALSE(lookUp(reader, QLatin1String(row.code))->description.contains(QStringLiteral("File:")));
     }
+}
+
+namespace {
+// Whether the text holds a replacement character or half of a surrogate pair.
+bool partsACharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar(0xFFFD) || c.isLowSurrogate())
+            return true;
+        if (c.isHighSurrogate()) {
+            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool atCharacterBoundary(const QString& text, qsizetype position) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+// A text of `units` UTF-16 units: the piece as often as it fits whole, then letters.
+QString filledTo(qsizetype units, const QString& piece) {
+    QString text;
+    while (text.size() + piece.size() <= units)
+        text += piece;
+    return text + QString(units - text.size(), QLatin1Char('p'));
+}
+} // namespace
+
+// However long a value, the window shows its start and its end around one "…", each cut where a
+// character begins, so that a path keeps its file name: a value over the old cap of 4,096 units lost its
+// end (a second "…" where the file name belonged) and could lose half of a character there. A value that
+// is empty or missing shows as nothing, never as the placeholder's name. The value itself, which a log or
+// a report takes, stays as it came.
+TEST(ErrorDataReaderTest, AValueOfAnyLengthShowsItsStartAndItsFileName) {
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                                             "\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6"); // 11 units
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");               // 4 units
+    const QString file = QStringLiteral("/europe.img");
+    // The old cap falls inside the family (units 4,090 to 4,100) and inside the flag (4,094 to 4,097);
+    // the start shown ends among families, the end shown begins among flags.
+    const QString familyAtCap = QString(4090, QLatin1Char('p')) + family;
+    const QString flagAtCap = filledTo(660, family) + QString(3434, QLatin1Char('p')) + flag;
+    const struct {
+        const char* what;
+        std::optional<QString> value; // none: the record lacks it
+    } rows[] = {
+        {"300 characters", QStringLiteral("/media/ann/NAVI/") + QString(273, QLatin1Char('m')) + file},
+        {"5,000, the old cap inside a family",
+         familyAtCap + QString(5000 - familyAtCap.size() - file.size(), QLatin1Char('q')) + file},
+        {"10,000, the old cap inside a flag, flags before the file name",
+         flagAtCap + QString(10000 - flagAtCap.size() - 61 * flag.size() - file.size(), QLatin1Char('q')) +
+             flag.repeated(61) + file},
+        {"empty", QString()},
+        {"missing", std::nullopt},
+    };
+    const struct {
+        const char* code;
+        const char* name;
+    } windows[] = {{"CB1094", "FILE"}, {"CG2033", "backupName"}};
+    ErrorDataReader reader;
+    for (const auto& window : windows) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(window.code) + " " + row.what);
+            boost::shared_ptr<ErrorCode> code = makeErrorCode(QLatin1String(window.code));
+            if (row.value)
+                code->parameters[QLatin1String(window.name)] = *row.value;
+            const boost::shared_ptr<ErrorModel> model = reader.getErrorModel(code);
+            const QString shownText = model->header + model->description + model->solution;
+            EXPECT_FALSE(shownText.contains(QLatin1Char('['))) << shownText.toStdString();
+            EXPECT_FALSE(partsACharacter(shownText));
+            const QString value = row.value.value_or(QString());
+            EXPECT_EQ(code->parameters[QLatin1String(window.name)], value);
+            if (value.isEmpty()) {
+                EXPECT_FALSE(shownText.contains(QChar(0x2026)));
+                continue;
+            }
+            EXPECT_EQ(shownText.count(QChar(0x2026)), 1) << shownText.toStdString();
+            // The value's isolate: its start and its end around the "…".
+            const qsizetype from = model->description.indexOf(QChar(0x2068)) + 1;
+            const QString shown =
+                model->description.mid(from, model->description.indexOf(QChar(0x2069)) - from);
+            const qsizetype cut = shown.indexOf(QChar(0x2026));
+            ASSERT_GT(cut, 0) << shown.toStdString();
+            const QString start = shown.left(cut);
+            const QString end = shown.mid(cut + 1);
+            EXPECT_TRUE(end.endsWith(file)) << shown.toStdString();
+            EXPECT_TRUE(value.startsWith(start));
+            EXPECT_TRUE(value.endsWith(end));
+            EXPECT_TRUE(atCharacterBoundary(value, start.size())) << start.right(8).toStdString();
+            EXPECT_TRUE(atCharacterBoundary(value, value.size() - end.size())) << end.left(8).toStdString();
+        }
+    }
+}
+
+// A record cut after its first element (or a device's own) holds only what the operation was: its report
+// names no placeholder of the program's.
+TEST(ErrorDataReaderTest, ARecordWithOnlyItsActionShowsNoPlaceholder) {
+    const ActionRecord record =
+        parseActionXml("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<lorixAction><actionType>RESTORE_BACKUP</actionType></lorixAction>");
+    ASSERT_EQ(record.size(), 1u);
+    ErrorDataReader reader;
+    for (const char* code : {"CG2032", "CG2033", "CG2034", "CG2035", "CG2038", "CG2039"}) {
+        SCOPED_TRACE(code);
+        const boost::shared_ptr<ErrorModel> model = lookUp(reader, QLatin1String(code), record);
+        const QString shown = model->header + model->description + model->solution;
+        EXPECT_FALSE(shown.contains(QLatin1Char('['))) << shown.toStdString();
+    }
+    EXPECT_EQ(lookUp(reader, QStringLiteral("CG2033"), record)->description,
+              QStringLiteral("The restore of the backup \"\" on  was not finished correctly."));
 }
 
 namespace {

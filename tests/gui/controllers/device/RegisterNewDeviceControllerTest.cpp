@@ -65,7 +65,8 @@ TEST_F(RegisterNewDeviceControllerTest, TheProposedNameComesFromTheServersNames)
         RegisterNewDeviceController controller(view);
         EXPECT_EQ(controller.ShowView(), ViewResultCancel);
         ASSERT_EQ(view->shown.size(), 1);
-        EXPECT_EQ(shown().infoLine1, isolatedText(QStringLiteral("NAVI")) + " (E:)");
+        EXPECT_EQ(shown().infoLine1,
+                  isolatedText(QStringLiteral("NAVI")) + " (" + isolatedText(QStringLiteral("E:")) + ")");
         EXPECT_EQ(shown().infoLine2, row.proposed);
         EXPECT_EQ(shown().initialName, row.initial);
         EXPECT_EQ(shown().infoLine3, "Version: 7.1.0");

@@ -13,6 +13,7 @@
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "tests/support/gui/CataloguePlaceholders.h"
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 
@@ -294,7 +295,10 @@ TEST(ErrorHandlerViewTest, EveryWindowOfTheCatalogueKeepsItsWordsAboveTheButtons
     static const QRegularExpression figure(QStringLiteral("^(AVAILABLE|NEEDED|MISSING)SPACE(INT|EXT)$"));
     ErrorDataReader reader;
     for (const QString& code : reader.codes()) {
-        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(makeErrorCode(code));
+        // The placeholders of the code's texts, each shown by its name.
+        boost::shared_ptr<ErrorCode> named = makeErrorCode(code);
+        named->parameters = placeholdersByTheirNames();
+        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(named);
         if (entry->kind == ErrorKindStatusOnly)
             continue;
         QStringList names{QStringLiteral("FILE")};
