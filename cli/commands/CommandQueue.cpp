@@ -156,7 +156,10 @@ void CommandQueue::removeIndicatorFile() {
         return;
     }
     if (foundPendingActionFileKept()) {
-        logLine(L"Left the indicator file of an earlier run as it stands: this run changed nothing.");
+        logLine(m_ranUnrecordedChange
+                    ? L"Left the indicator file of an earlier run as it stands: this run began no change it "
+                      L"records."
+                    : L"Left the indicator file of an earlier run as it stands: this run changed nothing.");
         return;
     }
     if (removePendingActionFile(driveRoot()))

@@ -144,6 +144,8 @@ private:
     std::unique_ptr<tinyxml2::XMLDocument> m_uploadSettings; // holds the copied element
     std::string m_indicatorContent;
     bool m_hasIndicator = false;
+    // A command that changes the device but writes no record of its own has run.
+    bool m_ranUnrecordedChange = false;
     // Declared last: released after the destructor has removed the pending-action file.
     std::vector<std::wstring> m_lockedDrives;
     std::vector<std::unique_ptr<platform::FolderLock>> m_deviceLocks;

@@ -162,7 +162,13 @@ bool CommandQueue::executeCommand(std::size_t index) {
     if (index >= m_records.size())
         return false;
     const CommandEntry* entry = findCommand(toUtf8(m_records[index].commandName));
-    return entry != nullptr && (this->*entry->executor)(index);
+    if (entry == nullptr)
+        return false;
+    // Such a command changes the device without the record's gate: the record found is then no proof
+    // that the run left the device as it was.
+    if (entry->changesDevice && !entry->writesRecord)
+        m_ranUnrecordedChange = true;
+    return (this->*entry->executor)(index);
 }
 
 } // namespace ZorivanLorix

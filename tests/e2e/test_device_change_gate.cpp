@@ -323,5 +323,45 @@ TEST_F(DeviceChangeGateTest, AnUninstallationOverAnEarlierRecordLeavesItsOwn) {
     EXPECT_FALSE(loggedChangedNothing());
 }
 
+// A run that leaves the earlier record as it stands says it changed nothing only where nothing else of the
+// run changed the device: a file deletion, which writes no record of its own, before the restore's size
+// check (which writes one and changes nothing) leaves the record, and the log makes no such claim.
+TEST_F(DeviceChangeGateTest, AnEarlierRecordLeftAsItStandsIsNoClaimThatNothingChanged) {
+    const std::string restoreRecord = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    const std::string sizeCheck = restoreDeviceDocument("CHECK_SIZE_RESTORE_DEVICE", true, restoreRecord);
+    const std::string deletion =
+        "<Command CommandName=\"DELETE_FILES\"><StorageCardDriveLetter>" + base64("E:") +
+        "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
+        "</SecondDriveLetter><Extensions>csv</Extensions><SearchingFolder>ZORIVAN/MyPOIs</SearchingFolder>"
+        "<OptionalExtension>bmp</OptionalExtension>"
+        "<FileName>Fuel</FileName></Command>";
+    const struct {
+        const char* what;
+        std::string document;
+        bool changes;
+    } rows[] = {
+        {"the size check alone", sizeCheck, false},
+        {"a deletion, then the size check",
+         sizeCheck.substr(0, sizeCheck.find("<Command ")) + deletion +
+             sizeCheck.substr(sizeCheck.find("<Command ")),
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        layOut(true);
+        tree.writeFile("device/ZORIVAN/MyPOIs/Fuel.csv", "1;2;Fuel\n");
+        tree.writeFile("device/ZORIVAN/MyPOIs/Fuel.bmp", "bmp");
+        runAlone(row.document);
+        std::string logged;
+        for (const std::string& entry : run.logEntries())
+            logged += entry + "\n";
+        // The size check ends the run with its figures.
+        EXPECT_EQ(run.status().exitCode(), "1264") << logged;
+        EXPECT_EQ(record(), kEarlierRecord);
+        EXPECT_EQ(fileExists(device + "/ZORIVAN/MyPOIs/Fuel.csv"), !row.changes);
+        EXPECT_EQ(loggedChangedNothing(), !row.changes);
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix
