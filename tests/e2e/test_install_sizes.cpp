@@ -548,5 +548,113 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
     }
 }
 
+// A replacement where the storage holds one copy only (a tmpfs of the test's own, measured), cut off while
+// the new copy is written beside the name: killed, or a write failing as on a full or failing device
+// (injected by strace at one write of the beside file). The name then holds no file, never an emptied or a
+// partial one, and the record stays; the same installation run again, whatever its update flag asks of a
+// missing file, puts the package's file in place and leaves none of the installation's own names behind.
+class CutOffReplacementTest : public MeasuredRoomRunTest {
+protected:
+    struct Cut {
+        const char* what;
+        std::string fault; // strace's inject= for the writes of the beside file
+        int rerunFlag;     // the update flag of the file in the run after
+        std::string expected;
+    };
+
+    // The state of f.bin, the record and the folder's other names, as one line.
+    std::string noteDevice(const std::string& old, const std::string& fresh) {
+        const std::string path = device + "/ZORIVAN/POI/f.bin";
+        const std::string now = fileExists(path) ? readFile(path) : std::string();
+        std::string line = !fileExists(path) ? "f.bin missing"
+                           : now == old      ? "f.bin old"
+                           : now == fresh    ? "f.bin new"
+                           : now.empty()     ? "f.bin empty"
+                                             : "f.bin partial";
+        line += std::string(", record ") + (fileExists(device + "/lorix-action.xml") ? "kept" : "gone");
+        std::vector<std::string> others;
+        for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/POI"))
+            if (item.path().filename() != "f.bin")
+                others.push_back(item.path().filename().string());
+        std::sort(others.begin(), others.end());
+        for (const std::string& name : others)
+            line += ", " + name;
+        return line;
+    }
+
+    // In a child with a mount namespace of its own: f.bin on a 24 MiB tmpfs with room for its new copy only
+    // once the old one is gone, replaced (flag 3) under the row's fault, then the same package installed
+    // with the row's flag; both noted in `notes`.
+    int runCut(const Cut& cut, const std::string& notes) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("lorix-room", device.c_str(), "tmpfs", 0, "size=24m") != 0)
+            return kCannotMount;
+        const std::string old(200000, 'o');
+        const std::string fresh = packagetest::noise(3000000, 7);
+        tree.writeFile("device/ZORIVAN/version.xml",
+                       "<config><software><version>1</version></software><contents/></config>");
+        tree.writeFile("device/ZORIVAN/POI/f.bin", old);
+        const std::string zip = tree.path("packages/room.zip");
+        packagetest::writeZip(zip, {{"f.bin", fresh}});
+        const auto size = static_cast<std::int64_t>(fresh.size());
+        const std::int64_t wanted =
+            M + size + clusterSlackOf(size) - countedRoom(device + "/ZORIVAN/POI/f.bin") + 40000;
+        const std::int64_t filler = (freeBytes(device) - wanted + 4095) / 4096 * 4096;
+        if (filler > 0)
+            tree.writeFile("device/filler.bin", std::string(static_cast<std::size_t>(filler), 'f'));
+
+        const std::string beside =
+            fs::weakly_canonical(device + "/ZORIVAN/POI").string() + "/f.bin.lorix-new";
+        ChildFaults faults;
+        faults.launcher = straceLauncher(
+            {"-P", beside, "-e", "trace=write", "-e", "inject=write:" + cut.fault}, tree.path("strace.log"));
+        if (faults.launcher.empty())
+            return kCannotTrace;
+        const ProcessResult first =
+            run.runFileMode(command(zip, Description{{{"f.bin", size, 3}}, size}), faults);
+        std::ofstream out(notes);
+        out << (first.signaled ? std::string("killed")
+                               : std::to_string(run.status().stat()) + " " + run.status().exitCode())
+            << ", " << noteDevice(old, fresh) << "\n";
+        run.runFileMode(command(zip, Description{{{"f.bin", size, cut.rerunFlag}}, size}));
+        out << run.status().stat() << " " << run.status().exitCode() << ", " << noteDevice(old, fresh)
+            << "\n";
+        return 0;
+    }
+    static constexpr int kCannotTrace = 79;
+};
+
+TEST_F(CutOffReplacementTest, TheSameInstallationFinishesAReplacementCutOff) {
+    const std::string after = "9 1010, f.bin new, record gone\n";
+    const std::vector<Cut> cuts = {
+        {"killed at the new copy's first write, then flag 3", "signal=SIGKILL:when=1", 3,
+         "killed, f.bin missing, record kept, f.bin.lorix-new, f.bin.lorix-new.lorix-new\n" + after},
+        {"killed at a later write, then flag 0", "signal=SIGKILL:when=3", 0,
+         "killed, f.bin missing, record kept, f.bin.lorix-new, f.bin.lorix-new.lorix-new\n" + after},
+        {"the first write meets ENOSPC, then flag 1", "error=ENOSPC:when=1", 1,
+         "7 1234, f.bin missing, record kept, f.bin.lorix-new.lorix-new\n" + after},
+        {"a later write meets EIO, then flag 3", "error=EIO:when=3", 3,
+         "7 1234, f.bin missing, record kept, f.bin.lorix-new.lorix-new\n" + after},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        const std::string notes = tree.path("notes.txt");
+        fs::remove(notes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(runCut(cut, notes));
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kCannotMount)
+            GTEST_SKIP() << "no mount namespace with a tmpfs of its own here";
+        if (WEXITSTATUS(status) == kCannotTrace)
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(readFile(notes), cut.expected);
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix
