@@ -461,6 +461,16 @@ TEST_F(InstallFaultsTest, TheSameInstallationFinishesAReplacementCutOff) {
         EXPECT_FALSE(fileExists(device + "/" + map)) << readFile(device + "/" + map).size();
         EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
 
+        if (cut.flag == 3) {
+            // The space check counts the file it owes, as the installation writes it: without its room the
+            // run stops with the lack of space before anything changes.
+            roomFor(std::to_string(M + updateSize / 2));
+            run.runFileMode(command());
+            EXPECT_EQ(run.status().stat(), 10);
+            EXPECT_EQ(run.status().exitCode(), "1100");
+            EXPECT_FALSE(fileExists(device + "/" + map));
+            EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+        }
         // The old map's room is free now.
         roomFor(std::to_string(M + updateSize + 32768));
         const ProcessResult again = run.runFileMode(command());
