@@ -112,9 +112,10 @@ private:
     bool makeRoom(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
                   bool replaces, std::int64_t declaredSize, std::int64_t& size, Road& road);
     // The file's own copy below the measured `root`, for a file of `size` bytes to be written in its place:
-    // emptied where its blocks are the room that lacks; left to the file's rename where something else
-    // stands there (or nothing) and the room is there without it. False, the copy as it was, after the
-    // report of the lack of room, of a copy another program writes or of one the system keeps from changing.
+    // taken away (its name, then its blocks) where its blocks are the room that lacks; left to the file's
+    // rename where something else stands there (or nothing) and the room is there without it. False, the
+    // copy as it was, after the report of the lack of room, of a copy another program writes or of one the
+    // system keeps from changing.
     bool emptyOwnCopy(const std::wstring& root, const InstallFile& file, std::int64_t size);
     using Holds = std::map<std::wstring, RootHolds>;
     using HeldCopies = std::unordered_multimap<std::uint64_t, HeldCopy>;
