@@ -16,6 +16,24 @@ std::wstring besideClientPath(const std::wstring& client);
 // never following it; true when nothing stands there afterwards.
 bool clearBesideName(const std::wstring& root, const std::wstring& client);
 
+// The mark of a device file whose copy went before the file that replaces it stands in its place (the user's
+// copy removed for want of room beside it, or to give its room to another file): an empty file under the
+// name's beside name with the suffix once more ("x.map.lorix-new.lorix-new"), made before that copy goes
+// and removed only once the new file has its name. A run cut off in between (killed, unplugged, a write
+// that failed) leaves the mark with no file at the name, which tells the next installation of the file that
+// the file is owed there whatever its update flag asks of a missing file: the pending-action record cannot
+// tell it, since the next start removes that record once it has reported it. A beside name itself cannot
+// be the mark: it is cleared before its file is written and at the start of every installation of it. The
+// mark's name is a beside name (isBesideName), so no package names it and no backup carries it.
+std::wstring owedMarkClientPath(const std::wstring& client);
+// Makes the mark of `client` below the storage root `root`, anew (whatever stood there is cleared first,
+// never followed); false when it cannot be made.
+bool markOwedFile(const std::wstring& root, const std::wstring& client);
+// Whether the mark of `client` stands below `root` (a regular file, as the mark is made).
+bool owedFileMarked(const std::wstring& root, const std::wstring& client);
+// Removes the mark of `client` below `root`, whatever stands under its name.
+void clearOwedMark(const std::wstring& root, const std::wstring& client);
+
 // Whether one name (a path's last step) is a beside name: it ends with the suffix, in any ASCII case, as
 // the device's FAT file system compares names.
 bool isBesideName(const std::wstring& name);

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
@@ -67,8 +69,16 @@ bool replacesOtherCopy(std::int32_t flag) {
     return flag == updateFlagReplace || flag == updateFlagReplaceToo || flag == updateFlagReplaceExisting;
 }
 
+// Whether the copy of `client` below `root` went before the file that replaces it stood in its place, in a
+// run cut off since (its mark stands: BesideNames.h). The file is owed there.
+bool copyWentBefore(const std::wstring& root, const std::wstring& client) {
+    return !root.empty() && owedFileMarked(root, client);
+}
+
 // Whether installing the file writes it: a replacement (0, 2) always, a creation (1) where it is missing
-// below the target root, a replacement of an existing file (3) where it exists below either root.
+// below the target root, a replacement of an existing file (3) where it exists below either root, or where
+// a run cut off had removed its copy there before the new one stood (the file is owed: the same
+// installation must finish what it began).
 bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const std::wstring& otherRoot) {
     switch (file.updateFlag()) {
     case updateFlagReplace:
@@ -77,10 +87,20 @@ bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const
     case updateFlagCreateOnly:
         return !clientFileExists(targetRoot, file.client());
     case updateFlagReplaceExisting:
-        return clientFileExists(targetRoot, file.client()) || clientFileExists(otherRoot, file.client());
+        return clientFileExists(targetRoot, file.client()) || clientFileExists(otherRoot, file.client()) ||
+               copyWentBefore(targetRoot, file.client()) || copyWentBefore(otherRoot, file.client());
     default:
         return false;
     }
+}
+
+// The report of a copy of `client` below `root` that cannot go since the mark that must stand for it while
+// it is gone cannot be made: the copy stays as it was.
+void reportUnmarkedCopy(const std::wstring& root, const std::wstring& client) {
+    const std::wstring path = joinDevicePath(root, owedMarkClientPath(client), PathJoin::slash);
+    logLine(L"The installation's own name cannot be made: " + path);
+    reportUnchangeable(L"Something that cannot be removed stands at the installation's own name: " + path,
+                       path);
 }
 
 // Never more than the description declares, which the space check counted. A description that gives no
@@ -254,17 +274,14 @@ void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFi
         release(holds, held);
 }
 
-int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file,
-                                               std::int64_t size) {
-    const auto holds = m_holds.find(root);
-    if (holds == m_holds.end())
-        return 0;
-    std::unordered_multimap<std::uint64_t, HeldCopy>& copies = holds->second.copies;
+DefaultFileUpdateInstaller::HeldCopies::iterator
+DefaultFileUpdateInstaller::copyToRelease(RootHolds& holds, const InstallFile& file) {
+    HeldCopies& copies = holds.copies;
     const auto own = findHeld(copies, file);
     // The last name of a file still held gives its room back when it goes; the other names of the file's
     // own copy bring that one nearer to being its last; any other name brings its file nearer.
-    const auto rank = [&](std::unordered_multimap<std::uint64_t, HeldCopy>::const_iterator copy) {
-        if (holds->second.files.at(copy->second.fileId).names == 1)
+    const auto rank = [&](HeldCopies::const_iterator copy) {
+        if (holds.files.at(copy->second.fileId).names == 1)
             return 0;
         return own != copies.end() && copy->second.fileId == own->second.fileId ? 1 : 2;
     };
@@ -276,44 +293,50 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
         if (rank(other) == 0)
             break;
     }
-    if (other == copies.end())
-        return 0;
-    const HeldCopy held = other->second;
+    return other;
+}
+
+bool DefaultFileUpdateInstaller::replacementIsWhole(const HeldCopy& held) {
     const InstallFile& replacement = *held.file;
     const UpdatePlacement& placed = m_placements[held.placement];
     PackageEntryRequest whole{placed.archivePath, replacement.local(), placed.targetRoot,
                               replacement.client(), EntryChecks{declaredSizeOf(replacement), false}};
-    if (!checkPackageEntry(whole, m_run))
+    return checkPackageEntry(whole, m_run);
+}
+
+int DefaultFileUpdateInstaller::removeHeldCopy(const std::wstring& root, const InstallFile& file,
+                                               Holds::iterator holds, HeldCopies::iterator held) {
+    const std::wstring& client = held->second.file->client();
+    if (!beginDeviceChange())
         return -1;
-    // The last name of a file gives its room on a measured storage only as its descriptor is emptied: a
-    // name that goes while another program holds the file gives none.
-    const HeldFile& heldFile = holds->second.files.at(held.fileId);
-    if (heldFile.names != 1 || !m_run->room.isMeasured(root)) {
-        if (!beginDeviceChange())
-            return -1;
-        logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
-                L" goes before its replacement, whose entry is whole");
-        removeFile(root, replacement.client());
-        release(holds, other);
-        return 1;
-    }
+    logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + client +
+            L" goes before its replacement, whose entry is whole");
+    if (!removeBeforeReplacement(root, client))
+        return -1;
+    release(holds, held);
+    return 1;
+}
+
+int DefaultFileUpdateInstaller::emptyHeldCopy(const std::wstring& root, const InstallFile& file,
+                                              std::int64_t size, Holds::iterator holds,
+                                              HeldCopies::iterator held) {
+    const std::wstring& client = held->second.file->client();
     // It goes only where the room is then there for the file: with its blocks and those that the copies
     // still held after it may give.
     const std::int64_t takes = m_run->room.roomTakenBy(root, size);
-    const std::int64_t more = heldBelow(root) - heldFile.bytes;
+    const std::int64_t more = heldBelow(root) - holds->second.files.at(held->second.fileId).bytes;
     std::int64_t lack = 0;
-    switch (emptyForRoom(root, replacement.client(), takes, more, lack)) {
+    switch (emptyForRoom(root, client, takes, more, lack)) {
     case CopyRoom::Emptied:
-        logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
-                L" goes before its replacement, whose entry is whole");
-        removeFile(root, replacement.client());
+        logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + client +
+                L" went before its replacement, whose entry is whole");
         [[fallthrough]];
     case CopyRoom::Missing:
-        release(holds, other);
+        release(holds, held);
         return 1;
     case CopyRoom::Lacks:
         logLine(L"The storage's free room below " + root + L" does not hold " + file.client() +
-                L" with the room the copy of " + replacement.client() + L" would give: that copy stays");
+                L" with the room the copy of " + client + L" would give: that copy stays");
         reportLack(root, lack);
         return -1;
     case CopyRoom::Unrecorded:
@@ -323,9 +346,49 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     case CopyRoom::Kept:
         break;
     }
-    logLine(L"The copy of " + replacement.client() + L" below " + root + L" cannot give its room: it stays");
-    m_run->room.lower(root, release(holds, other));
+    logLine(L"The copy of " + client + L" below " + root + L" cannot give its room: it stays");
+    m_run->room.lower(root, release(holds, held));
     return 1;
+}
+
+int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file,
+                                               std::int64_t size) {
+    const auto holds = m_holds.find(root);
+    if (holds == m_holds.end())
+        return 0;
+    const auto other = copyToRelease(holds->second, file);
+    if (other == holds->second.copies.end())
+        return 0;
+    if (!replacementIsWhole(other->second))
+        return -1;
+    // The last name of a file gives its room on a measured storage only as its descriptor is emptied: a
+    // name that goes while another program holds the file gives none.
+    if (holds->second.files.at(other->second.fileId).names != 1 || !m_run->room.isMeasured(root))
+        return removeHeldCopy(root, file, holds, other);
+    return emptyHeldCopy(root, file, size, holds, other);
+}
+
+bool DefaultFileUpdateInstaller::markOwed(const std::wstring& root, const std::wstring& client) {
+    if (!markOwedFile(root, client)) {
+        reportUnmarkedCopy(root, client);
+        return false;
+    }
+    m_marks.emplace(root, deviceFileKey(client));
+    return true;
+}
+
+void DefaultFileUpdateInstaller::settleMark(const std::wstring& root, const std::wstring& client,
+                                            bool found) {
+    if (m_marks.erase({root, deviceFileKey(client)}) > 0 || found)
+        clearOwedMark(root, client);
+}
+
+bool DefaultFileUpdateInstaller::removeBeforeReplacement(const std::wstring& root,
+                                                         const std::wstring& client) {
+    if (!markOwed(root, client))
+        return false;
+    removeFile(root, client);
+    return true;
 }
 
 bool DefaultFileUpdateInstaller::givesItsRoom(const std::wstring& root,
@@ -358,14 +421,37 @@ DefaultFileUpdateInstaller::emptyForRoom(const std::wstring& root, const std::ws
             result = CopyRoom::Lacks;
         } else if (!beginDeviceChange()) {
             result = CopyRoom::Unrecorded;
-        } else if (!platform::emptyOpenFile(copy.fd)) {
-            result = CopyRoom::Kept;
         } else {
-            m_run->room.forgetMeasurement(root);
+            result = takeAwayOpenCopy(root, client, copy.fd);
         }
     }
     ::close(copy.fd);
     return result;
+}
+
+DefaultFileUpdateInstaller::CopyRoom
+DefaultFileUpdateInstaller::takeAwayOpenCopy(const std::wstring& root, const std::wstring& client, int fd) {
+    // The name goes before the blocks: a run cut off between the two leaves no file at the name rather
+    // than an empty one, which a later installation would take for the file (one that writes a file only
+    // where it is missing keeps it for good). The mark made first tells the next installation that the file
+    // is owed there.
+    const std::string path = toDiskName(joinDevicePath(root, client));
+    platform::FileIdentity opened;
+    platform::EntryLook standing;
+    if (!platform::openFileIdentity(fd, opened) || !platform::lookAtEntry(path, standing) ||
+        standing.device != opened.device || standing.inode != opened.inode)
+        return CopyRoom::NotItsOwn; // another file took the name since it was opened
+    if (!markOwed(root, client))
+        return CopyRoom::Unrecorded;
+    if (!platform::removeEntry(path)) {
+        settleMark(root, client, true);
+        return CopyRoom::Kept;
+    }
+    // Its blocks come back as its last holder lets go of it where the system refuses to empty it.
+    if (!platform::emptyOpenFile(fd))
+        logLine(L"The removed copy could not be emptied: " + joinDevicePath(root, client));
+    m_run->room.forgetMeasurement(root);
+    return CopyRoom::Emptied;
 }
 
 bool DefaultFileUpdateInstaller::emptyOwnCopy(const std::wstring& root, const InstallFile& file,
@@ -538,6 +624,11 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     if (!clearBesideName(targetRoot, client))
         logLine(L"The installation's own name could not be cleared: " + besideClientPath(client));
     const bool replaces = clientFileExists(targetRoot, client);
+    // A file owed where a run cut off removed its copy goes in as a replacement does, beside its name: a
+    // run cut off again leaves no part of it there.
+    const bool owedHere = !replaces && copyWentBefore(targetRoot, client);
+    const bool owedThere = file.updateFlag() == updateFlagReplaceExisting && !replaces &&
+                           !clientFileExists(otherRoot, client) && copyWentBefore(otherRoot, client);
     // The copy on the other storage that the file takes the place of: where it replaces only an existing
     // file (3), whatever stands there; otherwise the one the installation found there (a copy this
     // installation wrote is no copy it replaces).
@@ -555,9 +646,8 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         if (!checkPackageEntry(request, m_run))
             return false;
         if (!m_run->room.isMeasured(targetRoot)) {
-            if (!beginDeviceChange())
+            if (!beginDeviceChange() || !removeBeforeReplacement(targetRoot, client))
                 return false;
-            removeFile(targetRoot, client);
         } else if (!emptyOwnCopy(targetRoot, file, size)) {
             return false;
         }
@@ -565,7 +655,7 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     }
     // A file written in place of its copy is a new file all the same, under its beside name: a program that
     // still holds the copy it replaces reaches none of it.
-    request.checks.beside = road != Road::direct;
+    request.checks.beside = road != Road::direct || owedHere;
     if (!beginDeviceChange())
         return false;
     // The extraction itself finds the written file in place after closing it.
@@ -576,6 +666,9 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         return false;
     }
     letGo(targetRoot, file);
+    // The file stands in place: it is owed no more.
+    settleMark(targetRoot, client, owedHere);
+    settleMark(otherRoot, client, owedThere);
     if (movesCopy) {
         removeFile(otherRoot, client);
         letGo(otherRoot, file);

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cli/install/IUpdateInstaller.h"
@@ -36,15 +38,21 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
 // the file stands in place.
 //
 // Where the storage's free room is measured (CheckedRoom), the last copy of a file goes only on room that is
-// there: a copy is emptied through the one descriptor it is checked on (a regular file with no other name,
-// on the storage's own file system, whose blocks then come back whoever else holds it open for reading),
-// once the storage's free room measured then, with those blocks, holds the file that needs them; the new
-// copy is written beside it as every other and takes its name, so that a program that held the old one
-// reaches nothing of it. Otherwise the installation stops with the lack of space, the copy as it was. A copy
-// that another program holds open for writing is never emptied: emptied, it would take that program's
-// writes, or that program its room. The user's own copy is then refused as in use (named in the report); a
-// copy of another file keeps its room. The run's change of the device (beginDeviceChange) begins with the
-// first copy emptied or removed, or the first file written.
+// there: a copy checked through the one descriptor it is opened on (a regular file with no other name, on
+// the storage's own file system) loses its name and is then emptied through that descriptor, so that its
+// blocks come back whoever else holds it open for reading, once the storage's free room measured then,
+// with those blocks, holds the file that needs them; the new copy is written beside the name as every other
+// and takes it, so that a program that held the old one reaches nothing of it. Otherwise the installation
+// stops with the lack of space, the copy as it was. A copy that another program holds open for writing is
+// never emptied: emptied, it would take that program's writes, or that program its room. The user's own
+// copy is then refused as in use (named in the report); a copy of another file keeps its room. The run's
+// change of the device (beginDeviceChange) begins with the first copy emptied or removed, or the first
+// file written.
+//
+// A copy that goes before its replacement stands leaves no file at its name until the replacement takes
+// it, never an empty or partial one, and the mark of an owed file (BesideNames.h) from before it goes until
+// then: the same installation run again after a run cut off in between (killed, or a write of the new copy
+// that failed) writes the file whatever its update flag asks of a missing one.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Installs within `run` (its room and its package archive), which must outlive the installer; records
@@ -104,31 +112,61 @@ private:
     bool makeRoom(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
                   bool replaces, std::int64_t declaredSize, std::int64_t& size, Road& road);
     // The file's own copy below the measured `root`, for a file of `size` bytes to be written in its place:
-    // emptied where its blocks are the room that lacks; left to the file's rename where something else
-    // stands there (or nothing) and the room is there without it. False, the copy as it was, after the
-    // report of the lack of room, of a copy another program writes or of one the system keeps from changing.
+    // taken away (its name, then its blocks) where its blocks are the room that lacks; left to the file's
+    // rename where something else stands there (or nothing) and the room is there without it. False, the
+    // copy as it was, after the report of the lack of room, of a copy another program writes or of one the
+    // system keeps from changing.
     bool emptyOwnCopy(const std::wstring& root, const InstallFile& file, std::int64_t size);
+    using Holds = std::map<std::wstring, RootHolds>;
+    using HeldCopies = std::unordered_multimap<std::uint64_t, HeldCopy>;
     // Removes one held copy below `root` other than that of `file` (a file of `size` bytes that needs the
     // room), once its replacement's entry is read whole: 1 when one went (or stays, its room no longer
-    // counted, where it cannot give it), 0 when there is none, -1 after the report of an entry not whole or
-    // of room that the storage lacks for `file` even with every copy still held gone.
+    // counted, where it cannot give it), 0 when there is none, -1 after the report of an entry not whole, of
+    // room that the storage lacks for `file` even with every copy still held gone, or of a copy that cannot
+    // be marked as gone.
     int releaseAnother(const std::wstring& root, const InstallFile& file, std::int64_t size);
+    // The held copy of `holds` whose going brings the room nearest for `file` (never its own copy): the
+    // last name of a file first, then another name of the file's own copy, then any; the end when none.
+    HeldCopies::iterator copyToRelease(RootHolds& holds, const InstallFile& file);
+    // Whether the entry of the file that replaces the held copy is whole (else reported).
+    bool replacementIsWhole(const HeldCopy& held);
+    // The held copy `held` of `holds` below `root` removed by its name (a name of a file with others, or on
+    // a storage not measured), for `file`: as releaseAnother answers.
+    int removeHeldCopy(const std::wstring& root, const InstallFile& file, Holds::iterator holds,
+                       HeldCopies::iterator held);
+    // The held copy `held` of `holds` below the measured `root` taken away through its descriptor for
+    // `file` of `size` bytes, where the room is then there (emptyForRoom): as releaseAnother answers.
+    int emptyHeldCopy(const std::wstring& root, const InstallFile& file, std::int64_t size,
+                      Holds::iterator holds, HeldCopies::iterator held);
     // What became of a copy asked to give its room (emptyForRoom).
     enum class CopyRoom {
-        Emptied,    // its blocks are free
+        Emptied,    // its name is gone (its mark made) and its blocks are free
         Missing,    // nothing stands there
         NotItsOwn,  // no regular file whose blocks emptying gives this storage (a link, a file of more names)
         InUse,      // another program writes it
         Lacks,      // the room would not be there for the file even with it emptied
         Kept,       // the system keeps it from changing
-        Unrecorded, // the run's record could not be written before the change (reported): it stays
+        Unrecorded, // the run's record, or the copy's mark, could not be made before the change (reported):
+                    // it stays
     };
-    // Empties the copy of `client` below the measured `root` through the one descriptor it is checked on,
-    // for a file that takes `takes` bytes of the storage's free room: only where that free room measured
+    // Takes the copy of `client` below the measured `root` away through the one descriptor it is checked
+    // on, for a file that takes `takes` bytes of the storage's free room: only where that free room measured
     // then, with the copy's blocks and `more` bytes that other copies may still give, holds the file
-    // (else Lacks, with the bytes that lack in `lack`). The name stays.
+    // (else Lacks, with the bytes that lack in `lack`).
     CopyRoom emptyForRoom(const std::wstring& root, const std::wstring& client, std::int64_t takes,
                           std::int64_t more, std::int64_t& lack);
+    // The copy of `client` below `root`, open on `fd`, taken away: its mark made, its name removed (while
+    // it is still the file open there), then its blocks freed through the descriptor.
+    CopyRoom takeAwayOpenCopy(const std::wstring& root, const std::wstring& client, int fd);
+    // Makes the mark of `client` below `root` before its copy goes (markOwedFile); false after the report
+    // that it cannot be made.
+    bool markOwed(const std::wstring& root, const std::wstring& client);
+    // Removes the copy of `client` below `root` (whatever stands there) before its replacement stands, its
+    // mark made first; false, the copy as it was, after the report that the mark cannot be made.
+    bool removeBeforeReplacement(const std::wstring& root, const std::wstring& client);
+    // The file `client` stands in place, or its copy below `root` did not go after all: the mark this run
+    // made there, or the one it `found` there, goes.
+    void settleMark(const std::wstring& root, const std::wstring& client, bool found);
     // Whether emptying the file `look` found gives its blocks to the storage below `root`.
     bool givesItsRoom(const std::wstring& root, const platform::EntryLook& look) const;
     // The run's report of `missing` bytes lacking below `root`.
@@ -141,8 +179,7 @@ private:
     // Lets go of the held copy at `held` below the root of `holds` (erasing it, and `holds` from m_holds
     // when it was the last); its file's room is there to write into once no name of it is held: what it
     // lets go of.
-    std::int64_t release(std::map<std::wstring, RootHolds>::iterator holds,
-                         std::unordered_multimap<std::uint64_t, HeldCopy>::iterator held);
+    std::int64_t release(Holds::iterator holds, HeldCopies::iterator held);
     // The copy of `file` below `root` is gone: its room is there to write into.
     void letGo(const std::wstring& root, const InstallFile& file);
 
@@ -150,7 +187,9 @@ private:
     bool m_recordInstalled = false;
     ValidatedFileList* m_installedFiles = nullptr;
     std::vector<UpdatePlacement> m_placements;
-    std::map<std::wstring, RootHolds> m_holds; // by storage root
+    Holds m_holds; // by storage root
+    // The marks this run made, by storage root and the file's key (deviceFileKey).
+    std::set<std::pair<std::wstring, std::wstring>> m_marks;
 };
 
 } // namespace ZorivanLorix

@@ -341,6 +341,9 @@ struct UpdateDistributor::PlacedSums {
 // What stands under one listed name on the primary storage and the card.
 struct UpdateDistributor::FileLooks {
     Presence on[2];
+    // A file that replaces only an existing one (3), missing on both storages, whose copy a run cut off
+    // removed before the new one stood (its mark stands): the installation writes it all the same.
+    bool owed = false;
 };
 
 // The looks at every listed name, by update (in the placement's order) and file, and what the names that
@@ -392,6 +395,9 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
                 if (putsInPlace(c))
                     noteBesideName(client, storage, looks[j], survey);
             }
+            if (c == updateFlagReplaceExisting && !looks[j].on[0].exists && !looks[j].on[1].exists)
+                for (int storage = 0; storage < storageCount() && !looks[j].owed; ++storage)
+                    looks[j].owed = owedFileMarked(rootOf(storage), client);
         }
     }
 }
@@ -440,7 +446,7 @@ public:
             }
             if (here.checkFailed && rootGone(m_distributor.rootOf(storage)))
                 return false;
-            if (c == updateFlagCreateOnly)
+            if (c == updateFlagCreateOnly || looks.owed)
                 countSlack();
             else if (c == updateFlagReplaceExisting && !there.exists)
                 on.bytes -= s;

@@ -88,8 +88,8 @@ protected:
                                   xmlEdits;
         for (const Listed& file : listed)
             description += "<file file_size=\"" + std::to_string(file.bytes.size()) + "\" hash_key=\"" +
-                           md5Of(file.bytes) + "\"><client updateflag=\"0\">" + file.client +
-                           "</client><local>" + file.local + "</local></file>";
+                           md5Of(file.bytes) + "\"><client updateflag=\"" + std::to_string(updateFlag) +
+                           "\">" + file.client + "</client><local>" + file.local + "</local></file>";
         description += "</update></install>";
         const std::string zip = tree.path("packages/Poi.zip");
         const std::string bytes = readFile(zip);
@@ -149,6 +149,7 @@ protected:
     std::string device, card;
     std::vector<std::pair<std::string, std::string>> files;
     std::int64_t updateSize = 8400000;
+    int updateFlag = 0; // of every file the package lists
     std::map<std::string, std::string> before;
 };
 
@@ -407,6 +408,80 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
 
         expectSecondRunInstalls();
         EXPECT_NE(readFile(device + "/ZORIVAN/updates.xml").find("<name>Old</name>"), std::string::npos);
+    }
+}
+
+// A replacement where the device holds one copy only, cut off while the new copy is written beside the
+// name (killed, or a write of it failing as on a failing device), leaves no file at the name, never an
+// emptied or partial one, and its record; the same installation run again puts the package's file in place
+// whatever the update flag asks of a missing file, and leaves none of the installation's own names behind.
+TEST_F(InstallFaultsTest, TheSameInstallationFinishesAReplacementCutOff) {
+    const std::string map = "ZORIVAN/MAP/europe.map";
+    const std::string fresh = noise(3 * 1024 * 1024, 9);
+    files = {{map, fresh}};
+    updateSize = static_cast<std::int64_t>(fresh.size());
+    ASSERT_TRUE(packagetest::writeZip(tree.path("packages/Poi.zip"), {{map, fresh}}));
+    struct stat old {};
+    ASSERT_EQ(::stat((device + "/" + map).c_str(), &old), 0);
+    // Room for the new map once the old one is counted as given back, not for both (as above).
+    constexpr std::int64_t M = 10485760;
+    const std::int64_t givenBack = std::min<std::int64_t>(old.st_size, old.st_blocks * 512);
+    const auto roomFor = [&](const std::string& free) {
+        Simulation simulation;
+        simulation.drives = {{"E", device, {{"total", "8000000000"}, {"free", free}}}, {"F", card, {}}};
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+    };
+    const struct {
+        const char* what;
+        int flag;
+        std::string fault; // strace's inject= for the writes of the new copy
+    } cuts[] = {
+        {"flag 3, killed at the new copy's first write", 3, "signal=SIGKILL:when=1"},
+        {"flag 3, a later write failing with EIO", 3, "error=EIO:when=3"},
+        {"flag 0, killed at a later write", 0, "signal=SIGKILL:when=4"},
+        {"flag 2, killed at the new copy's first write", 2, "signal=SIGKILL:when=1"},
+    };
+    const std::map<std::string, std::string> start = deviceFiles();
+    const std::string beside = tracedFolderOf(device + "/" + map) + "/europe.map.lorix-new";
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        fs::remove_all(device);
+        for (const auto& file : start)
+            tree.writeFile("device/" + file.first, file.second);
+        updateFlag = cut.flag;
+        roomFor(std::to_string(M + updateSize + 32768 - givenBack));
+        ChildFaults faults;
+        faults.launcher = straceLauncher(
+            {"-P", beside, "-e", "trace=write", "-e", "inject=write:" + cut.fault}, tree.path("strace.log"));
+        if (faults.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        run.runFileMode(command(), faults);
+        EXPECT_FALSE(fileExists(device + "/" + map)) << readFile(device + "/" + map).size();
+        EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+
+        if (cut.flag == 3) {
+            // The space check counts the file it owes, as the installation writes it: without its room the
+            // run stops with the lack of space before anything changes.
+            roomFor(std::to_string(M + updateSize / 2));
+            run.runFileMode(command());
+            EXPECT_EQ(run.status().stat(), 10);
+            EXPECT_EQ(run.status().exitCode(), "1100");
+            EXPECT_FALSE(fileExists(device + "/" + map));
+            EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+        }
+        // The old map's room is free now.
+        roomFor(std::to_string(M + updateSize + 32768));
+        const ProcessResult again = run.runFileMode(command());
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        EXPECT_TRUE(readFile(device + "/" + map) == fresh);
+        EXPECT_FALSE(pendingActionFile());
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/MAP"))
+            names.push_back(item.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"europe.map"});
     }
 }
 

@@ -548,5 +548,184 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
     }
 }
 
+// A replacement where the storage holds one copy only (a tmpfs of the test's own, measured), cut off while
+// a new copy is written beside its name: killed, or a write failing as on a full or failing device
+// (injected by strace at one write of the beside file). A name whose copy went then holds no file, never an
+// emptied or a partial one, and the record stays; the same installation run again, whatever its update
+// flags ask of a missing file, puts the package's files in place and leaves none of the installation's own
+// names behind.
+class CutOffReplacementTest : public MeasuredRoomRunTest {
+protected:
+    // One file below ZORIVAN/POI: its bytes on the device before (empty: none), and in the package.
+    struct Replaced {
+        std::string name;
+        std::string old;
+        std::string fresh;
+    };
+    struct Cut {
+        const char* what;
+        std::string fault;          // strace's inject= for the writes of the cut file's beside copy
+        std::vector<int> flags;     // the files' update flags in the run cut off
+        std::vector<int> rerunFlag; // and in the run after
+        std::string expected;
+    };
+
+    // The state of each file, the record and the folder's other names, as one line.
+    std::string noteDevice(const std::vector<Replaced>& files) {
+        std::string line;
+        for (const Replaced& file : files) {
+            const std::string path = device + "/ZORIVAN/POI/" + file.name;
+            const std::string now = fileExists(path) ? readFile(path) : std::string();
+            line += file.name +
+                    (!fileExists(path)   ? " missing"
+                     : now == file.old   ? " old"
+                     : now == file.fresh ? " new"
+                     : now.empty()       ? " empty"
+                                         : " partial") +
+                    ", ";
+        }
+        line += std::string("record ") + (fileExists(device + "/lorix-action.xml") ? "kept" : "gone");
+        std::vector<std::string> others;
+        for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/POI")) {
+            const std::string name = item.path().filename().string();
+            if (std::none_of(files.begin(), files.end(),
+                             [&](const Replaced& file) { return file.name == name; }))
+                others.push_back(name);
+        }
+        std::sort(others.begin(), others.end());
+        for (const std::string& name : others)
+            line += ", " + name;
+        return line;
+    }
+
+    // In a child with a mount namespace of its own: the files on a 24 MiB tmpfs whose free room holds the
+    // new copies once the old ones are counted as given back, and no more; the package installed with the
+    // row's flags under its fault at the beside copy of `cut`, then installed again with the rerun's flags;
+    // both noted in `notes`.
+    int runCut(const std::vector<Replaced>& files, const std::string& cut, const Cut& row,
+               const std::string& notes) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("lorix-room", device.c_str(), "tmpfs", 0, "size=24m") != 0)
+            return kCannotMount;
+        tree.writeFile("device/ZORIVAN/version.xml",
+                       "<config><software><version>1</version></software><contents/></config>");
+        std::vector<packagetest::ZipEntry> entries;
+        std::int64_t need = 0, given = 0, updateSize = 0;
+        for (const Replaced& file : files) {
+            const auto size = static_cast<std::int64_t>(file.fresh.size());
+            tree.writeFile("device/ZORIVAN/POI/" + file.name, file.old);
+            entries.push_back({file.name, file.fresh});
+            updateSize += size;
+            need += size + clusterSlackOf(size);
+            given += countedRoom(device + "/ZORIVAN/POI/" + file.name);
+        }
+        const std::string zip = tree.path("packages/room.zip");
+        packagetest::writeZip(zip, entries);
+        const std::int64_t filler = (freeBytes(device) - (M + need - given + 40000) + 4095) / 4096 * 4096;
+        if (filler > 0)
+            tree.writeFile("device/filler.bin", std::string(static_cast<std::size_t>(filler), 'f'));
+        const auto described = [&](const std::vector<int>& flags) {
+            Description description{{}, updateSize};
+            for (std::size_t i = 0; i < files.size(); ++i)
+                description.files.push_back(
+                    {files[i].name, static_cast<std::int64_t>(files[i].fresh.size()), flags[i]});
+            return description;
+        };
+
+        const std::string beside =
+            fs::weakly_canonical(device + "/ZORIVAN/POI").string() + "/" + cut + ".lorix-new";
+        ChildFaults faults;
+        faults.launcher = straceLauncher(
+            {"-P", beside, "-e", "trace=write", "-e", "inject=write:" + row.fault}, tree.path("strace.log"));
+        if (faults.launcher.empty())
+            return kCannotTrace;
+        const ProcessResult first = run.runFileMode(command(zip, described(row.flags)), faults);
+        std::ofstream out(notes);
+        out << (first.signaled ? std::string("killed")
+                               : std::to_string(run.status().stat()) + " " + run.status().exitCode())
+            << ", " << noteDevice(files) << "\n";
+        run.runFileMode(command(zip, described(row.rerunFlag)));
+        out << run.status().stat() << " " << run.status().exitCode() << ", " << noteDevice(files) << "\n";
+        return 0;
+    }
+    static constexpr int kCannotTrace = 79;
+
+    // Each row in a child of its own, its notes compared with what it expects.
+    void expectRows(const std::vector<Replaced>& files, const std::string& cut,
+                    const std::vector<Cut>& rows) {
+        for (const Cut& row : rows) {
+            SCOPED_TRACE(row.what);
+            const std::string notes = tree.path("notes.txt");
+            fs::remove(notes);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+                ::_exit(runCut(files, cut, row, notes));
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == kCannotMount)
+                GTEST_SKIP() << "no mount namespace with a tmpfs of its own here";
+            if (WEXITSTATUS(status) == kCannotTrace)
+                GTEST_SKIP() << "strace is missing or cannot trace here";
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(readFile(notes), row.expected);
+        }
+    }
+};
+
+// The user's copy of the file itself goes for want of room beside its new copy (f.bin, replaced with flag 3).
+TEST_F(CutOffReplacementTest, TheSameInstallationFinishesAReplacementCutOff) {
+    const std::vector<Replaced> files = {{"f.bin", std::string(200000, 'o'), packagetest::noise(3000000, 7)}};
+    const std::string after = "9 1010, f.bin new, record gone\n";
+    expectRows(
+        files, "f.bin",
+        {
+            {"killed at the new copy's first write, then flag 3",
+             "signal=SIGKILL:when=1",
+             {3},
+             {3},
+             "killed, f.bin missing, record kept, f.bin.lorix-new, f.bin.lorix-new.lorix-new\n" + after},
+            {"killed at a later write, then flag 0",
+             "signal=SIGKILL:when=3",
+             {3},
+             {0},
+             "killed, f.bin missing, record kept, f.bin.lorix-new, f.bin.lorix-new.lorix-new\n" + after},
+            {"the first write meets ENOSPC, then flag 1",
+             "error=ENOSPC:when=1",
+             {3},
+             {1},
+             "7 1234, f.bin missing, record kept, f.bin.lorix-new.lorix-new\n" + after},
+            {"a later write meets EIO, then flag 3",
+             "error=EIO:when=3",
+             {3},
+             {3},
+             "7 1234, f.bin missing, record kept, f.bin.lorix-new.lorix-new\n" + after},
+        });
+}
+
+// The copy of a later file (x.bin, replaced with flag 3 by a small one) goes to give its room to an earlier
+// one (a.bin), whose new copy is cut off: the later file is owed too.
+TEST_F(CutOffReplacementTest, TheSameInstallationFinishesAFileWhoseCopyGaveItsRoom) {
+    const std::vector<Replaced> files = {{"a.bin", std::string(100000, 'a'), packagetest::noise(3000000, 7)},
+                                         {"x.bin", std::string(12500000, 'u'), std::string(100000, 'n')}};
+    const std::string after = "9 1010, a.bin new, x.bin new, record gone\n";
+    expectRows(files, "a.bin",
+               {
+                   {"killed at a later write, then the same flags",
+                    "signal=SIGKILL:when=3",
+                    {0, 3},
+                    {0, 3},
+                    "killed, a.bin old, x.bin missing, record kept, a.bin.lorix-new, "
+                    "x.bin.lorix-new.lorix-new\n" +
+                        after},
+                   {"a later write meets EIO, then the same flags",
+                    "error=EIO:when=3",
+                    {0, 3},
+                    {0, 3},
+                    "7 1234, a.bin old, x.bin missing, record kept, x.bin.lorix-new.lorix-new\n" + after},
+               });
+}
+
 } // namespace
 } // namespace ZorivanLorix
