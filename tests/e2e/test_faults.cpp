@@ -341,14 +341,38 @@ TEST_F(BackupFaultsTest, DiskFullWhileBackingUpKeepsTheOldBackup) {
 // Killed while the files are copied, under a new name and under the old backup's own name: the old
 // backup stays listed and whole, and the next run makes the backup under that name.
 TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
+    const std::string log = tree.path("strace.log");
+    if (straceLauncher({}, log).empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    // Only the first backup, made again, so that every run starts from the same backup folder.
+    const auto startOver = [&] {
+        fs::remove_all(run.backupRoot());
+        fs::create_directories(run.backupRoot());
+        ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
+        mine = snapshot(backup("Mine"));
+    };
     for (const std::string name : {"Newer", "Mine"}) {
         SCOPED_TRACE(name);
-        // While the map is copied into the new backup's folder (whatever it is called meanwhile).
+        // The map as it is copied into the new backup's folder, whatever that is called meanwhile.
+        const std::vector<std::string> map = {"<" + fs::canonical(run.backupRoot()).string() + "/" + name,
+                                              "/storage_for_software/ZORIVAN/MAP/europe.map>"};
+        // A whole run tells which call writes the map's first bytes; the next run is killed at that call.
+        ChildFaults traced;
+        traced.launcher = straceLauncher({"-y", "-e", std::string("trace=") + kWritingCalls}, log);
+        ASSERT_EQ(run.runFileMode(commandDocument({makeBackup(name)}), traced).exitCode, 0);
+        const TracedCall first = firstWriteInto(log, map);
+        ASSERT_GT(first.number, 0) << readFile(log);
+        startOver();
+
         ChildFaults kill;
-        kill.killWhenExists = run.backupRoot() + "/" + name + "*/storage_for_software/ZORIVAN/MAP/europe.map";
-        kill.killAfterBytes = 1;
+        kill.launcher =
+            straceLauncher({"-y", "-e", "trace=" + first.name, "-e",
+                            "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
+                           log);
         ProcessResult result = run.runFileMode(commandDocument({makeBackup(name)}), kill);
-        EXPECT_TRUE(result.killed && result.signaled) << result.exitCode;
+        ASSERT_TRUE(result.signaled) << result.exitCode << readFile(log);
+        const TracedCall last = lastTracedCall(log, map);
+        EXPECT_TRUE(last.name == first.name && last.number == first.number) << readFile(log);
         expectNothingLost();
         EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
 
@@ -360,10 +384,7 @@ TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
                     snapshot(internal)); // the new backup is whole
 
         // Back to the first backup for the next round.
-        fs::remove_all(run.backupRoot());
-        fs::create_directories(run.backupRoot());
-        ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
-        mine = snapshot(backup("Mine"));
+        startOver();
     }
 }
 

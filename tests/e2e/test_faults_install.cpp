@@ -69,12 +69,42 @@ protected:
     std::string command(const std::string& xmlEdits = std::string()) {
         return commandListing(listedFiles(), xmlEdits, kIndicator, false);
     }
-    // The installation killed half way, as its large file begins.
+    // The installation killed half way, as its large file begins: at the call that would write its first
+    // bytes, which a whole run's trace finds. Both runs trace only the calls on that file (strace -P), so
+    // which of them it is does not change with what else the run writes (status reports come at their own
+    // pace). `killed` says that the run ended at that call. Skips the test where strace cannot trace.
     ProcessResult runKilledMidInstall() {
+        const std::string log = tree.path("strace.log");
+        const std::string large = fs::weakly_canonical(device + "/ZORIVAN/POI/large.poi").string();
+        ChildFaults traced;
+        traced.launcher =
+            straceLauncher({"-y", "-P", large, "-e", std::string("trace=") + kWritingCalls}, log);
+        if (traced.launcher.empty()) {
+            [] { GTEST_SKIP() << "strace is missing or cannot trace here"; }();
+            return {};
+        }
+        // The whole run, then the device as it was.
+        const std::map<std::string, std::string> start = deviceFiles();
+        const ProcessResult whole = run.runFileMode(command(), traced);
+        const TracedCall first = firstWriteInto(log, {"<" + large + ">"});
+        fs::remove_all(device);
+        for (const auto& file : start)
+            tree.writeFile("device/" + file.first, file.second);
+        if (whole.exitCode != 0 || first.number == 0) {
+            ADD_FAILURE() << "no write into " << large << " in a whole run: " << whole.errorOutput
+                          << readFile(log);
+            return whole;
+        }
+
         ChildFaults kill;
-        kill.killWhenExists = device + "/ZORIVAN/POI/large.poi";
-        kill.killAfterBytes = 1;
-        return run.runFileMode(command(), kill);
+        kill.launcher =
+            straceLauncher({"-y", "-P", large, "-e", "trace=" + first.name, "-e",
+                            "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
+                           log);
+        ProcessResult result = run.runFileMode(command(), kill);
+        const TracedCall last = lastTracedCall(log, {"<" + large + ">"});
+        result.killed = result.signaled && last.name == first.name && last.number == first.number;
+        return result;
     }
     // The installation of packages/Poi.zip as its description lists `listed`, the run's record `indicator`,
     // its files checked after the installation where `checkHash` is set.
@@ -172,6 +202,8 @@ TEST_F(InstallFaultsTest, DeviceWritesFailingMidInstallEndTheRunAndKeepThePendin
 
 TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     const ProcessResult result = runKilledMidInstall();
+    if (IsSkipped())
+        return;
     EXPECT_TRUE(result.killed && result.signaled) << result.exitCode;
     EXPECT_TRUE(pendingActionFile());
     expectNothingLost();
@@ -184,6 +216,8 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
 // brought its own; a retry that installs ends it.
 TEST_F(InstallFaultsTest, ARetryThatChangesNothingLeavesTheRecordOfTheRunCutOff) {
     const ProcessResult killed = runKilledMidInstall();
+    if (IsSkipped())
+        return;
     ASSERT_TRUE(killed.killed && killed.signaled) << killed.exitCode;
     ASSERT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
 

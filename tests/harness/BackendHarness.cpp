@@ -199,29 +199,9 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
 }
 
 namespace {
-// The size of the file at the path, or -1 when there is none. One "*" in a component of the path stands
-// for any text there (the largest size of all matches counts).
-long long sizeAt(const std::string& path) {
-    const std::size_t star = path.find('*');
-    if (star == std::string::npos) {
-        struct stat info;
-        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
-    }
-    const std::size_t componentStart = path.rfind('/', star) + 1;
-    const std::size_t componentEnd = std::min(path.find('/', star), path.size());
-    const std::string folder = path.substr(0, componentStart);
-    const std::string prefix = path.substr(componentStart, star - componentStart);
-    const std::string suffix = path.substr(star + 1, componentEnd - star - 1);
-    const std::string rest = path.substr(componentEnd);
-    long long largest = -1;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            largest = std::max(largest, sizeAt(folder + name + rest));
-    }
-    return largest;
+bool pathExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
 }
 } // namespace
 
@@ -303,15 +283,13 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
             result.timedOut = true;
             break;
         }
-        const bool watching = !faults.killWhenExists.empty() || !faults.killWhenMissing.empty() ||
-                              !faults.killWhenFile.empty() || faults.killAfterMilliseconds >= 0;
+        const bool watching = !faults.killWhenMissing.empty() || !faults.killWhenFile.empty() ||
+                              faults.killAfterMilliseconds >= 0;
         if (watching && !result.killed &&
             ((faults.killAfterMilliseconds >= 0 &&
               std::chrono::steady_clock::now() - started >=
                   std::chrono::milliseconds(faults.killAfterMilliseconds)) ||
-             (!faults.killWhenExists.empty() &&
-              sizeAt(faults.killWhenExists) >= std::max(0LL, faults.killAfterBytes)) ||
-             (!faults.killWhenMissing.empty() && sizeAt(faults.killWhenMissing) < 0) ||
+             (!faults.killWhenMissing.empty() && !pathExists(faults.killWhenMissing)) ||
              (!faults.killWhenFile.empty() &&
               readFile(faults.killWhenFile).find(faults.killText) != std::string::npos))) {
             ::kill(child, SIGKILL);
@@ -389,28 +367,152 @@ bool handTreeTo(const std::string& root, uid_t owner) {
     return handed && !fault;
 }
 
+namespace {
+// A call's line in a trace strace wrote with -f: "<thread> <name>(<arguments>...", finished on its line or
+// "<unfinished ...>". A "<... name resumed>" line ends a call counted at its start; signals and exits are no
+// calls. strace pads a short thread number with spaces.
+struct CallLine {
+    std::string thread;
+    std::string name;
+    std::size_t open = 0; // where the arguments' parenthesis is
+};
+
+bool isCallName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+               c == '_';
+    });
+}
+
+bool callLine(const std::string& line, CallLine& call) {
+    const std::size_t space = line.find(' ');
+    const std::size_t start = line.find_first_not_of(' ', space);
+    const std::size_t open = line.find('(', start);
+    if (space == std::string::npos || start == std::string::npos || open == std::string::npos)
+        return false;
+    call.name = line.substr(start, open - start);
+    if (!isCallName(call.name))
+        return false;
+    call.thread = line.substr(0, space);
+    call.open = open;
+    return true;
+}
+
+// A "<... name resumed>" line: its thread and the call's name.
+bool resumedLine(const std::string& line, std::string& thread, std::string& name) {
+    const std::size_t space = line.find(' ');
+    const std::size_t start = line.find("<... ", space);
+    const std::size_t end = line.find(" resumed>", start);
+    if (space == std::string::npos || start == std::string::npos || end == std::string::npos)
+        return false;
+    thread = line.substr(0, space);
+    name = line.substr(start + 5, end - start - 5);
+    return isCallName(name);
+}
+
+// What a call answered (the number after its line's last " = "), or -1 when it failed or did not end.
+long long answerOf(const std::string& line) {
+    const std::size_t equals = line.rfind(") = ");
+    if (equals == std::string::npos)
+        return -1;
+    const char* text = line.c_str() + equals + 4;
+    char* end = nullptr;
+    const long long answer = std::strtoll(text, &end, 10);
+    return end == text ? -1 : answer;
+}
+
+// The path of the descriptor that is a call's argument `index` (from 0), as -y shows it ("5</path>"), or
+// nothing when that argument is none. A descriptor's path runs to the '>' that ends the argument.
+std::string descriptorPath(const std::string& line, std::size_t open, int index) {
+    std::size_t at = open + 1;
+    for (int argument = 0;; ++argument) {
+        const std::size_t digits = line.find_first_not_of("0123456789", at);
+        const bool descriptor = digits != std::string::npos && digits > at && line[digits] == '<';
+        std::size_t end = std::string::npos;
+        if (descriptor) {
+            for (end = line.find('>', digits); end != std::string::npos; end = line.find('>', end + 1))
+                if (end + 1 == line.size() || line[end + 1] == ',' || line[end + 1] == ')')
+                    break;
+            if (end == std::string::npos)
+                return std::string();
+            if (argument == index)
+                return line.substr(digits + 1, end - digits - 1);
+            ++end;
+        } else if (argument == index) {
+            return std::string();
+        } else {
+            end = line.find(", ", at);
+        }
+        if (end == std::string::npos || line.compare(end, 2, ", ") != 0)
+            return std::string();
+        at = end + 2;
+    }
+}
+} // namespace
+
+const char* const kWritingCalls = "write,writev,pwrite64,pwritev,pwritev2,copy_file_range,sendfile,splice";
+
 TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>& texts) {
     std::ifstream in(log);
     std::map<std::pair<std::string, std::string>, int> calls; // (thread, system call) -> calls seen
     for (std::string line; std::getline(in, line);) {
-        // "<thread> <name>(<arguments>...": a call's start, finished on its line or "<unfinished ...>".
-        // A "<... name resumed>" line ends a call counted at its start; signals and exits are no calls.
-        // strace pads a short thread number with spaces.
-        const std::size_t space = line.find(' ');
-        const std::size_t start = line.find_first_not_of(' ', space);
-        const std::size_t open = line.find('(', start);
-        if (space == std::string::npos || start == std::string::npos || open == std::string::npos)
+        CallLine call;
+        if (!callLine(line, call))
             continue;
-        const std::string name = line.substr(start, open - start);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
-                return std::islower(static_cast<unsigned char>(c)) ||
-                       std::isdigit(static_cast<unsigned char>(c)) || c == '_';
-            }))
-            continue;
-        const int number = ++calls[{line.substr(0, space), name}];
+        const int number = ++calls[{call.thread, call.name}];
         if (std::all_of(texts.begin(), texts.end(),
                         [&](const std::string& text) { return line.find(text) != std::string::npos; }))
-            return {name, number};
+            return {call.name, number};
+    }
+    return {};
+}
+
+TracedCall lastTracedCall(const std::string& log, const std::vector<std::string>& texts) {
+    std::ifstream in(log);
+    std::map<std::pair<std::string, std::string>, int> calls; // (thread, system call) -> calls seen
+    TracedCall last;
+    for (std::string line; std::getline(in, line);) {
+        CallLine call;
+        if (!callLine(line, call))
+            continue;
+        const int number = ++calls[{call.thread, call.name}];
+        last = std::all_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return line.find(text) != std::string::npos; })
+                   ? TracedCall{call.name, number}
+                   : TracedCall{};
+    }
+    return last;
+}
+
+TracedCall firstWriteInto(const std::string& log, const std::vector<std::string>& texts) {
+    std::ifstream in(log);
+    std::map<std::pair<std::string, std::string>, int> calls; // (thread, system call) -> calls seen
+    std::map<std::string, TracedCall> unfinished;             // thread -> its write into the file
+    const auto wrote = [](const std::string& line) { return answerOf(line) > 0; };
+    for (std::string line; std::getline(in, line);) {
+        std::string thread, name;
+        if (resumedLine(line, thread, name)) {
+            const auto it = unfinished.find(thread);
+            if (it != unfinished.end() && it->second.name == name && wrote(line))
+                return it->second;
+            unfinished.erase(thread);
+            continue;
+        }
+        CallLine call;
+        if (!callLine(line, call))
+            continue;
+        const int number = ++calls[{call.thread, call.name}];
+        // The written side: the output descriptor of a copy, the first argument of the others.
+        const int written = call.name == "copy_file_range" || call.name == "splice" ? 2 : 0;
+        const std::string path = descriptorPath(line, call.open, written);
+        if (path.empty() || !std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return ("<" + path + ">").find(text) != std::string::npos;
+            }))
+            continue;
+        if (line.find("<unfinished ...>") != std::string::npos)
+            unfinished[call.thread] = {call.name, number};
+        else if (wrote(line))
+            return {call.name, number};
     }
     return {};
 }

@@ -84,6 +84,15 @@ struct TracedCall {
 };
 // The first call in `log` whose line holds every one of `texts`.
 TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>& texts);
+// The last call in `log` when its line holds every one of `texts`; none otherwise. A run killed at a call
+// ends its trace with that call.
+TracedCall lastTracedCall(const std::string& log, const std::vector<std::string>& texts);
+// The system calls that can write bytes into a file, for strace's "-e trace=".
+extern const char* const kWritingCalls;
+// The first call in `log` (written with -f -y) that wrote bytes into a file: a call of kWritingCalls whose
+// written descriptor's path, as -y shows it ("<path>"), holds every one of `texts`, and which wrote at
+// least a byte (a copy the kernel declines, for one, writes none).
+TracedCall firstWriteInto(const std::string& log, const std::vector<std::string>& texts);
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, int timeoutSeconds = 120);
 
@@ -92,12 +101,8 @@ struct ChildFaults {
     // RLIMIT_FSIZE of the child: no file it writes grows beyond this many bytes (a full disk). With
     // SIGXFSZ ignored in the child, such a write fails with EFBIG instead of ending the program.
     long long fileSizeLimit = -1; // -1: no limit
-    // The child is killed (SIGKILL) as soon as this path exists (checked every few milliseconds), or,
-    // with killAfterBytes, as soon as the file there has at least that many bytes. One "*" in a
-    // component of the path matches any text there.
-    std::string killWhenExists;
-    long long killAfterBytes = 0;
-    // The child is killed as soon as this path no longer exists.
+    // The child is killed (SIGKILL) as soon as this path no longer exists (checked every few
+    // milliseconds).
     std::string killWhenMissing;
     // The child is killed as soon as the file at killWhenFile holds killText.
     std::string killWhenFile;
