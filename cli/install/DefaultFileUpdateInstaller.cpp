@@ -653,9 +653,11 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         }
         letGo(targetRoot, file);
     }
-    // A file written in place of its copy is a new file all the same, under its beside name: a program that
-    // still holds the copy it replaces reaches none of it.
-    request.checks.beside = road != Road::direct || owedHere;
+    // Every file is written under its beside name and takes its own name only once whole: a program that
+    // still holds the copy it replaces reaches none of it, and a run cut off while it writes a file that
+    // was not there leaves no part of it at the name, which a later run would take for the file (an entry
+    // extracted only where the file is missing would keep it for good).
+    request.checks.beside = true;
     if (!beginDeviceChange())
         return false;
     // The extraction itself finds the written file in place after closing it.

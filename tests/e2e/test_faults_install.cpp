@@ -75,7 +75,8 @@ protected:
     // pace). `killed` says that the run ended at that call. Skips the test where strace cannot trace.
     ProcessResult runKilledMidInstall() {
         const std::string log = tree.path("strace.log");
-        const std::string large = fs::weakly_canonical(device + "/ZORIVAN/POI/large.poi").string();
+        // The file is written under its beside name, which takes the file's own once whole.
+        const std::string large = fs::weakly_canonical(device + "/ZORIVAN/POI/large.poi.lorix-new").string();
         ChildFaults traced;
         traced.launcher =
             straceLauncher({"-y", "-P", large, "-e", std::string("trace=") + kWritingCalls}, log);
@@ -516,6 +517,42 @@ TEST_F(InstallFaultsTest, TheSameInstallationFinishesAReplacementCutOff) {
         for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/MAP"))
             names.push_back(item.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"europe.map"});
+    }
+}
+
+// A file the device did not hold, cut off while it is written (killed, or a write failing), leaves no part
+// of it at its name: an entry extracted only where its file is missing (1) or whatever stands there (0)
+// finds it missing on the next run and puts it in whole.
+TEST_F(InstallFaultsTest, ANewFileCutOffLeavesNoPartOfItAtItsName) {
+    const std::string large = device + "/ZORIVAN/POI/large.poi";
+    ASSERT_FALSE(fileExists(large));
+    const struct {
+        const char* what;
+        int flag;
+        std::string fault; // strace's inject= for the writes of the file, under whatever name
+    } cuts[] = {
+        {"flag 1, killed at a later write", 1, "signal=SIGKILL:when=3"},
+        {"flag 1, a later write failing with EIO", 1, "error=EIO:when=3"},
+        {"flag 0, killed at a later write", 0, "signal=SIGKILL:when=3"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        fs::remove_all(device + "/ZORIVAN/POI");
+        fs::remove(device + "/lorix-action.xml");
+        fs::remove(device + "/ZORIVAN/updates.xml");
+        updateFlag = cut.flag;
+        const std::string folder = tracedFolderOf(large);
+        ChildFaults faults;
+        faults.launcher = straceLauncher({"-P", folder + "/large.poi", "-P", folder + "/large.poi.lorix-new",
+                                          "-e", "trace=write", "-e", "inject=write:" + cut.fault},
+                                         tree.path("strace.log"));
+        if (faults.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        fs::create_directories(device + "/ZORIVAN/POI");
+        run.runFileMode(command(), faults);
+        EXPECT_FALSE(fileExists(large)) << readFile(large).size();
+        EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+        expectSecondRunInstalls();
     }
 }
 
