@@ -20,6 +20,9 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           xdotool imagemagick
           # The style sheets name Arial; Liberation Sans has its metrics, so texts fit as laid out.
           fonts-liberation2
+          # The control pictures (U+2400 on) a control character in a file's name shows as in an error
+          # window: the font the window falls back to for them.
+          fonts-freefont-ttf
           # The include check's own test builds a small project with Ninja as well as with Makefiles.
           ninja-build)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).

@@ -81,6 +81,12 @@ inline constexpr wchar_t fileKey[] = L"FILE";
 // Beside FILE, the same path, when a restore failed because that file (a backup file, a local package)
 // changed after its check: a failure of the file, not of the device.
 inline constexpr wchar_t changedFileKey[] = L"CHANGED";
+// Beside FILE, the same path, when an installation left that file on the device as it was because another
+// program writes it: the user can close that program, the device is not at fault.
+inline constexpr wchar_t inUseFileKey[] = L"IN_USE";
+// Beside FILE, the same path, when a backup was refused because a backup's description cannot hold that
+// device file's name as it stands: the user can rename the file, a repeated backup fails alike.
+inline constexpr wchar_t refusedNameKey[] = L"NAME_REFUSED";
 inline constexpr wchar_t pathSizeKey[] = L"PATH_SIZE";
 inline constexpr wchar_t unitKey[] = L"UNIT";
 inline constexpr wchar_t downloadPackageIdKey[] = L"downloadPackageID";

@@ -22,14 +22,18 @@ namespace ZorivanLorix {
 
 namespace {
 
-// A text as the status carries it, read alike by every reader: each character that no XML document may
-// hold (a control character) or that a reader takes otherwise (a carriage return reads as a line end, a
-// tab or a line end in an attribute as a blank), and U+FFFE and U+FFFF, shows as U+FFFD. A file name may
-// hold any of them; written raw, one would leave the whole status unreadable to the GUI.
+// A text as the status carries it, read alike by every reader. A control character (U+0000 to U+001F) is
+// one that no XML document may hold or that a reader takes otherwise (a carriage return reads as a line
+// end, a tab or a line end in an attribute as a blank): it shows as its control picture (U+2400 + its
+// value, U+2409 for a tab), so that a file name that holds one is still told apart from its neighbours and
+// found by the user. U+FFFE and U+FFFF, which have no picture, show as U+FFFD. Written raw, any of them would
+// leave the whole status unreadable to the GUI.
 std::string statusText(std::wstring text) {
     for (wchar_t& c : text) {
         const auto value = static_cast<std::uint32_t>(c);
-        if (value < 0x20 || value == 0xFFFE || value == 0xFFFF)
+        if (value < 0x20)
+            c = static_cast<wchar_t>(0x2400 + value);
+        else if (value == 0xFFFE || value == 0xFFFF)
             c = L'\uFFFD';
     }
     return toUtf8(text);

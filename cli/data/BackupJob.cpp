@@ -47,14 +47,19 @@ void reportDescriptionNotSaved() {
                                         exitCodeMakeBackupDescriptionNotSaved);
 }
 
-// A file of the device whose name a backup's description cannot hold as it stands: a backup that listed
-// it would be one its restore refuses, or puts back under another name.
-void reportNameNotDescribed(const std::wstring& source) {
+// A file whose name a backup's description cannot hold as it stands: a backup that listed it would be one
+// its restore refuses, or puts back under another name. A device file's is said to be the cause: the user
+// can rename that file, and the same backup made again fails alike.
+void reportNameNotDescribed(const std::wstring& source, bool deviceFile) {
     const std::wstring shown = shownPath(source);
     logLine(L"A file whose name the backup description cannot hold as it stands: " + shown);
+    StatusValues values{{fileKey, shown}};
+    if (deviceFile) {
+        values.emplace_back(refusedNameKey, shown);
+    }
     StatusXml::instance().reportFailure(
         {100, L"The name of this file cannot be written to the backup description!", shown},
-        exitCodeMakeBackupSourcePathUnparsable, {{fileKey, shown}});
+        exitCodeMakeBackupSourcePathUnparsable, values);
 }
 
 } // namespace
@@ -316,7 +321,7 @@ int BackupJob::buildFileMap() {
             std::adjacent_find(order.begin(), order.end(),
                                [](const std::wstring* a, const std::wstring* b) { return *a == *b; });
         if (twice != order.end()) {
-            reportNameNotDescribed(**twice);
+            reportNameNotDescribed(**twice, !m_converting);
             return -1;
         }
         for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -449,7 +454,7 @@ int BackupJob::checkReadBack(const std::string& text, const std::vector<BackupFi
     const DescriptionReadBack back = readBackDescription(text, m_info, files);
     if (back.strayFile != std::string::npos) {
         reportNameNotDescribed(
-            std::next(m_fileMap.begin(), static_cast<std::ptrdiff_t>(back.strayFile))->first);
+            std::next(m_fileMap.begin(), static_cast<std::ptrdiff_t>(back.strayFile))->first, !m_converting);
         return -1;
     }
     if (!back.whole) {
@@ -642,6 +647,7 @@ int BackupJob::convertBackups() {
 
 int BackupJob::convertOldBackup(std::wstring name) {
     reset();
+    m_converting = true;
     const std::wstring root = backupRoot();
     const std::wstring backupPath = joinPath(root, name);
     m_primaryDir = std::make_shared<Directory_new>(backupPath, false);

@@ -83,6 +83,8 @@ private:
     DeviceSoftwareInfo m_info;
     bool m_ready = false;
     bool m_personal = false;
+    // The files described are those of a backup of the older layout, not the device's.
+    bool m_converting = false;
     DirectoryPtr m_backupDir;
     DirectoryPtr m_primaryDir;
     DirectoryPtr m_secondaryDir;

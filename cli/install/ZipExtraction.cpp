@@ -157,9 +157,10 @@ void endOnDeviceWriteFailure(const std::wstring& file) {
     endProcess(1);
 }
 
-void reportUnchangeable(const std::wstring& text, const std::wstring& path) {
-    StatusXml::instance().reportFailure({100, text, path}, exitCodeExtractDeviceWriteFailed,
-                                        {{fileKey, path}, {fileNameKey, path}});
+void reportUnchangeable(const std::wstring& text, const std::wstring& path, const StatusValues& cause) {
+    StatusValues values{{fileKey, path}, {fileNameKey, path}};
+    values.insert(values.end(), cause.begin(), cause.end());
+    StatusXml::instance().reportFailure({100, text, path}, exitCodeExtractDeviceWriteFailed, values);
 }
 
 int makeDirectoryPath(const std::string& path) {

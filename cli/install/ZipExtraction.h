@@ -5,6 +5,7 @@
 
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/ProcessEnd.h"
+#include "cli/core/StatusXml.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,8 +123,8 @@ int makeDirectoryPath(const std::string& path);
 void endOnDeviceWriteFailure(const std::wstring& file);
 // The report of a device path this process cannot change (a file the system keeps as it is, something at
 // the installation's own name it cannot take away): `text`, then status 1234 with `path` as a device that did
-// not take a file reports it. The caller ends the run.
-void reportUnchangeable(const std::wstring& text, const std::wstring& path);
+// not take a file reports it, with `cause` (values that say why, if known). The caller ends the run.
+void reportUnchangeable(const std::wstring& text, const std::wstring& path, const StatusValues& cause = {});
 
 // The archive-in-memory stream minizip reads through its table of file functions.
 struct MemoryStream {

@@ -110,6 +110,8 @@ void readBackendStatusValues(const TopLevelDocument& root, BackendStatusRecord& 
     readInto(root, kDriveKey, record.DRIVE);
     readInto(root, kFileKey, record.FILE);
     readInto(root, kChangedKey, record.CHANGED);
+    readInto(root, kInUseKey, record.IN_USE);
+    readInto(root, kRefusedNameKey, record.NAME_REFUSED);
     readInto(root, kPathSizeKey, record.PATH_SIZE);
     readInto(root, kUnitKey, record.UNIT);
     readInto(root, kDownloadPackageId, record.downloadPackageID);

@@ -41,6 +41,8 @@ boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {
     setWhenPresent(parameters, kDriveKey, record.DRIVE);
     setWhenPresent(parameters, kFileKey, record.FILE);
     setWhenPresent(parameters, kChangedKey, record.CHANGED);
+    setWhenPresent(parameters, kInUseKey, record.IN_USE);
+    setWhenPresent(parameters, kRefusedNameKey, record.NAME_REFUSED);
     setWhenPresent(parameters, kPathSizeKey, record.PATH_SIZE);
     if (!record.PATH_SIZE.isEmpty() && record.UNIT.isEmpty()) {
         parameters[kPathSizeKey] = formatMegabytesDecimal(record.PATH_SIZE);

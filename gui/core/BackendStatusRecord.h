@@ -20,6 +20,10 @@ struct BackendStatusRecord {
     QString FILE;
     // The file that changed after the job had checked it, when that ended the job.
     QString CHANGED;
+    // The device file that another program writes, when that ended the job.
+    QString IN_USE;
+    // The device file whose name a backup cannot keep, when that ended the job.
+    QString NAME_REFUSED;
     QString PATH_SIZE;
     QString UNIT;
     QString downloadPackageID;

@@ -67,6 +67,10 @@ extern const QString kNeededSpaceSoftwareStorage, kNeededSpaceContentStorage, kA
     kDownloadPackageOffset, kFileNameKey, kExecutionTime;
 // A file that changed after the job had checked it (the same path as FILE).
 extern const QString kChangedKey; // "CHANGED"
+// A device file that another program writes, left as it was (the same path as FILE).
+extern const QString kInUseKey; // "IN_USE"
+// A device file whose name a backup cannot keep (the same path as FILE).
+extern const QString kRefusedNameKey; // "NAME_REFUSED"
 
 // ---- Client events ----
 extern const QString kEventKey, kResultCode, kResultText, kDownloadPackageIdList; // and the status keys above

@@ -30,8 +30,9 @@ const QString kMultiStorageVariant = QStringLiteral("CB1042_a");
 const QString kNoCodeInHeader = QStringLiteral("CG2001");
 const QString kCodeAfterHeaderRightToLeft = QStringLiteral("CG2017");
 const char* const kFields[] = {"H", "D", "S", "T"};
-// The entry shown in place of a code's own when a file changed after its check (the catalogue's comment).
-const QString kChangedVariant = QStringLiteral("_changed");
+// The values that say why the file a failure names failed, each with the entry shown in place of the
+// code's own, "<code>_<key in lower case>" (the catalogue's comment): the first one the catalogue has.
+const QString* const kCauseKeys[] = {&kChangedKey, &kInUseKey, &kRefusedNameKey};
 // What the window shows of a value: a few lines whatever the record, the device or the server gave, so
 // that the catalogue's sentence around it and the dialog's buttons stay in sight.
 const int kShownValueCharacters = 100;
@@ -278,11 +279,16 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
     } else if (code == kMultiStorageCode && FeatureFlags::get()[FeatureFlags::DisableMultiStorage] &&
                m_catalogue.count(kMultiStorageVariant)) {
         model = makeDisplayModel(m_catalogue[kMultiStorageVariant], QString());
-    } else if (errorCode && !parameterOf(*errorCode, kChangedKey).isEmpty() &&
-               m_catalogue.count(code + kChangedVariant)) {
-        model = makeDisplayModel(m_catalogue[code + kChangedVariant], code);
     } else {
-        model = makeDisplayModel(found->second, QString());
+        auto entry = found;
+        for (const QString* key : kCauseKeys) {
+            const auto cause = m_catalogue.find(code + QLatin1Char('_') + key->toLower());
+            if (errorCode && !parameterOf(*errorCode, *key).isEmpty() && cause != m_catalogue.end()) {
+                entry = cause;
+                break;
+            }
+        }
+        model = makeDisplayModel(entry->second, entry == found ? QString() : code);
     }
     if (errorCode)
         fillValues(*model, *errorCode);

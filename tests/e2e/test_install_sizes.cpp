@@ -428,6 +428,11 @@ protected:
         const XmlSummary status = run.status();
         std::ofstream out(notes);
         out << status.stat() << " " << status.exitCode();
+        // A copy left because another program writes it is named as in use, for the user to close that
+        // program; the device is not at fault.
+        if (status.has("IN_USE"))
+            out << " in use "
+                << (status.text("IN_USE") == status.text("FILE") ? "FILE" : status.text("IN_USE"));
         for (const auto& [name, bytes, code] : row.package) {
             // Whether the removal of a file on another file system goes is not this test's question.
             if (!row.mounted.empty() && name.rfind(row.mounted + "/", 0) == 0)
@@ -512,9 +517,11 @@ TEST_F(MeasuredRoomRunTest, TheUsersCopyGoesOnlyOnRoomThatIsThere) {
          false, "9 1010, f.bin new, MAP/user.map missing, record gone, margin kept"},
         // A copy another program writes is never emptied: it would take that program's writes.
         {"the replaced file written by another program, appending", userFiles, replaceAndRemove, "f.bin",
-         Hold::appending, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
+         Hold::appending, "", 0, "", false,
+         "7 1234 in use FILE, f.bin old, MAP/user.map missing, record kept"},
         {"the replaced file written by another program at its own offset", userFiles, replaceAndRemove,
-         "f.bin", Hold::atOffset, "", 0, "", false, "7 1234, f.bin old, MAP/user.map missing, record kept"},
+         "f.bin", Hold::atOffset, "", 0, "", false,
+         "7 1234 in use FILE, f.bin old, MAP/user.map missing, record kept"},
         {"the copy of a later file written by another program, whose room an earlier one needs", laterFiles,
          replaceBoth, "x.bin", Hold::appending, "", 0, "", false,
          "10 1100, a.bin old, x.bin old, record kept"},

@@ -349,9 +349,9 @@ TEST_F(RestoreBackupCommandTest, ABackupRefusedForAFileNameLeavesTheOlderBackupT
         std::string shown; // as the refusal names it
     };
     const Case cases[] = {
-        {"U+0001", "a\x01z.txt", "a\xEF\xBF\xBDz.txt"},
+        {"U+0001", "a\x01z.txt", "a\xE2\x90\x81z.txt"},
         {"a line feed", "line\nfeed.txt",
-         "line\xEF\xBF\xBD"
+         "line\xE2\x90\x8A"
          "feed.txt"},
     };
     for (const Case& c : cases) {
@@ -363,6 +363,7 @@ TEST_F(RestoreBackupCommandTest, ABackupRefusedForAFileNameLeavesTheOlderBackupT
             EXPECT_EQ(status.stat(), 7);
             EXPECT_EQ(status.exitCode(), "1067");
             EXPECT_EQ(status.text("FILE"), "E:\\ZORIVAN\\" + c.shown);
+            EXPECT_EQ(status.text("NAME_REFUSED"), status.text("FILE"));
             EXPECT_EQ(readFile(run.backupRoot() + "/Mine/Mine.xml"), description);
             std::vector<std::string> folders;
             for (const auto& entry : fs::directory_iterator(run.backupRoot()))

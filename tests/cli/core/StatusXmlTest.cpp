@@ -172,22 +172,24 @@ TEST_F(StatusXmlTest, DescriptionsAndValuesInTheirOrder) {
 }
 
 // A file name may hold any character but "/" and NUL: the status names it so that every XML reader takes
-// the document and reads the name alike, each character no document may hold (or that a reader takes
-// otherwise) shown as U+FFFD.
-TEST_F(StatusXmlTest, AValueNoXmlDocumentHoldsIsShownWithReplacements) {
-    const std::wstring name = L"E:\\a\u0001b\nc\rd\te\uFFFEf\uFFFFg<&>\u00e4";
-    const std::string shown = "E:\\a\xEF\xBF\xBD"
-                              "b\xEF\xBF\xBD"
-                              "c\xEF\xBF\xBD"
-                              "d\xEF\xBF\xBD"
+// the document and reads the name alike, and the user can tell it from its neighbours. A control character
+// (which no document may hold, or which a reader takes otherwise) shows as its control picture, each its
+// own; U+FFFE and U+FFFF, which have none, as U+FFFD. DEL, which a document holds, stays.
+TEST_F(StatusXmlTest, AValueNoXmlDocumentHoldsIsShownWithPictures) {
+    const std::wstring name = L"E:\\a\u0001b\nc\rd\te\uFFFEf\uFFFFg<&>\u00e4\u001Fh\u007Fi";
+    const std::string shown = "E:\\a\xE2\x90\x81"
+                              "b\xE2\x90\x8A"
+                              "c\xE2\x90\x8D"
+                              "d\xE2\x90\x89"
                               "e\xEF\xBF\xBD"
                               "f\xEF\xBF\xBD"
-                              "g<&>\xc3\xa4";
+                              "g<&>\xc3\xa4\xE2\x90\x9F"
+                              "h\x7Fi";
     ASSERT_TRUE(status.reportFailure({100, L"a\u0002text", name}, 1063, {{L"FILE", name}}));
     const harness::XmlSummary document = reported();
     ASSERT_TRUE(document.valid());
     EXPECT_EQ(document.text("FILE"), shown);
-    EXPECT_EQ(document.description(1), "a\xEF\xBF\xBDtext");
+    EXPECT_EQ(document.description(1), "a\xE2\x90\x82text");
     EXPECT_EQ(document.description(2), shown);
 }
 

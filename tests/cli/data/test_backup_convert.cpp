@@ -98,7 +98,7 @@ TEST_F(BackupConvertTest, AStrayFileStopsTheConversionWithoutADescription) {
     const Case cases[] = {
         {"a file beside the storage folders", "readme.txt", ""},
         {"a file name with a control character", fs::path("single") / "a\x01z",
-         (storage / "a\xEF\xBF\xBDz").string()},
+         (storage / "a\xE2\x90\x81z").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +111,8 @@ TEST_F(BackupConvertTest, AStrayFileStopsTheConversionWithoutADescription) {
         EXPECT_EQ(status["stat"], "7");
         EXPECT_EQ(status["exitCode"], "1067");
         EXPECT_EQ(status["FILE"], c.named);
+        // A backup's own file is none the user renames on the device.
+        EXPECT_EQ(status.count("NAME_REFUSED"), 0u);
         EXPECT_FALSE(fs::exists(backupRoot / "Stray" / "Stray.xml"));
         // The step it reached stays.
         EXPECT_TRUE(fs::exists(storage / "ZORIVAN" / "version.xml"));

@@ -259,12 +259,12 @@ TEST_F(BackupMakeTest, EveryFileNameIsRestoredAsItStandsOrTheBackupIsRefused) {
         const char* refused; // how the refusal names the file below ZORIVAN; null for a name that is kept
     };
     const Case cases[] = {
-        {"U+0001", "a\x01z.txt", "", "a\xEF\xBF\xBDz.txt"},
+        {"U+0001", "a\x01z.txt", "", "a\xE2\x90\x81z.txt"},
         {"a line feed", "line\nfeed", "",
-         "line\xEF\xBF\xBD"
+         "line\xE2\x90\x8A"
          "feed"},
-        {"a carriage return", "a\rz", "", "a\xEF\xBF\xBDz"},
-        {"a tab", "a\tz", "", "a\xEF\xBF\xBDz"},
+        {"a carriage return", "a\rz", "", "a\xE2\x90\x8Dz"},
+        {"a tab", "a\tz", "", "a\xE2\x90\x89z"},
         {"a colon, read as a drive", "a:z", "", "a:z"},
         {"a backslash, read as the file below a folder beside", "sub\\f", "sub/f", "sub\\f"},
         {"blanks at both ends and two in a row", "  a  z  ", "", nullptr},
@@ -295,6 +295,8 @@ TEST_F(BackupMakeTest, EveryFileNameIsRestoredAsItStandsOrTheBackupIsRefused) {
             EXPECT_EQ(status["stat"], "7");
             EXPECT_EQ(status["exitCode"], "1067");
             EXPECT_EQ(status["FILE"], std::string("E:\\ZORIVAN\\") + c.refused);
+            // The device file's name is the cause: the user can rename it, and the same backup fails alike.
+            EXPECT_EQ(status["NAME_REFUSED"], status["FILE"]);
             EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Older"}));
             EXPECT_EQ(readText(backupRoot / "Older" / "storage_for_software" / "old.txt"), "old!");
             continue;

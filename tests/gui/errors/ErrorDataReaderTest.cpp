@@ -54,18 +54,19 @@ TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
     // description too large for the back end's readers), the GUI's inputs refused for their size or
     // form: CG2046 (a server's answer), CG2047 (the web account's), CG2048 (a route or contacts file), and
     // the windows of a restore whose backup file or package changed after its check (CB1094_changed,
-    // CB1235_changed).
-    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 358); // the map would hide a code entered twice
+    // CB1235_changed), of an installation's file another program writes (CB1234_in_use) and of a backup
+    // refused for a device file's name (CB1067_name_refused).
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 360); // the map would hide a code entered twice
     const std::list<QString> codes = reader.codes();
-    ASSERT_EQ(codes.size(), 358u);
+    ASSERT_EQ(codes.size(), 360u);
     std::map<QString, int> families;
     std::map<int, int> kinds;
     for (const QString& code : codes) {
         ++families[code.left(2)];
         ++kinds[lookUp(reader, code)->kind];
     }
-    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 273}, {"CG", 39}, {"FS", 46}}));
-    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 313}, {3, 21}}));
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 275}, {"CG", 39}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 315}, {3, 21}}));
 }
 
 struct EntryCase {

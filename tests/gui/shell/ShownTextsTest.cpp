@@ -557,6 +557,8 @@ const DialogRow kDialogs[] = {
 const std::pair<const char*, const char*> kErrorParameters[] = {
     {"FILE", "/media/trail/a.kml"},
     {"CHANGED", "/media/trail/a.kml"},
+    {"IN_USE", "/media/trail/a.kml"},
+    {"NAME_REFUSED", "/media/trail/a.kml"},
     {"PATH", "/media/trail"},
     {"PATH_SIZE", "12"},
     {"UNIT", "MB"},

@@ -171,7 +171,7 @@ TEST(ExceptionHandlerTest, TheEnglishTranslationHoldsEveryCatalogueKey) {
     ErrorDataReader reader;
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(english.missing, QStringList());
-    EXPECT_EQ(reader.codes().size(), 358u);
+    EXPECT_EQ(reader.codes().size(), 360u);
 }
 
 TEST(ExceptionHandlerTest, TheApplicationsDirectionDecidesTheCodeAfterTheHeader) {
@@ -203,6 +203,12 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
         {"CB1094",
          {{"FILE", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"},
           {"CHANGED", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"}}},
+        {"CB1067",
+         {{"FILE", "E:\\ZORIVAN\\Tracks\\day\u2409one.kml"},
+          {"NAME_REFUSED", "E:\\ZORIVAN\\Tracks\\day\u2409one.kml"}}},
+        {"CB1234",
+         {{"FILE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"},
+          {"IN_USE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"}}},
     };
     for (const Shot& shot : shots) {
         TestWindowManager manager;
