@@ -194,7 +194,7 @@ PY
     echo "reading the answer of a device with 2,000 maps ..." >&2
     make_map_device "$work/maps" 2000 1
     run_getinfo "$cli" "$work/maps"
-    answer=$(find "$work/maps/tmp" -name 'ud_LorixCLI.xml' | head -n 1)
+    answer=$(find "$work/maps/tmp" -name 'ud_LorixCLI.xml' -print -quit)
     [ -n "$answer" ] || { echo "no GET_INFO answer" >&2; exit 1; }
     {
         echo "sleep 300"

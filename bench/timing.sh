@@ -22,7 +22,7 @@ now() { date +%s.%N; }
 # The median of the numbers on standard input, one per line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The smallest of the numbers on standard input, one per line.
-smallest() { sort -g | head -n 1; }
+smallest() { sort -g | sed -n 1p; }
 # ratio A B: A / B with two decimals.
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # The peak resident memory of a run, in MiB: the back end's command line is prefixed with

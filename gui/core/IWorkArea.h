@@ -1,7 +1,8 @@
 #pragma once
 // The work area as a feature page and the shell's helpers see it: the ways back to the welcome page, the
 // resets that empty the work area, the header and information texts, the side menu's highlight, the
-// style sheet, the busy state of the window's controls and the success message. The shell's page
+// style sheet, the busy state of the window's controls, the success message and whether an error window
+// stands. The shell's page
 // switcher is the one implementation; a page gets it when it is made.
 
 #include <QString>
@@ -38,6 +39,8 @@ public:
     virtual void applyStyleSheet() = 0;
     // The window without a device (a page found the device's drive gone).
     virtual void showWithoutDevice() = 0;
+    // Whether an error window waits for its answer: meanwhile nothing else asks the user anything.
+    virtual bool errorWindowStands() const = 0;
 };
 
 } // namespace ZorivanLorix

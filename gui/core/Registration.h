@@ -1,10 +1,14 @@
 #pragma once
-// Registration<Interface>: the base that gives an interface its one registered object. The program's own
-// object registers itself when it is made and a test registers its double in its place; registered() is
-// null before either. An interface gains registered() and registerInstance() by deriving from
-// Registration of itself; one whose users need an object at every moment adds instance(), never null,
-// which is the registered one or else a stand-in of its own (registeredOr) that answers while none is
-// registered.
+// Registration<T>: one place per class T for an object that lower layers reach through T::registered(),
+// while the object itself is made in a higher layer or by a test. A class gets its place by deriving from
+// Registration of itself (mostly an interface, such as IDeviceManager). The place holds what was last
+// given to registerInstance(): the program's implementations register themselves as they are made (most
+// in their own instance(), a few in their constructor or by the code that makes them), and some give the
+// place back when they are destroyed (nullptr, or the object registered before them); a test registers
+// its double the same way, which then answers in the program's place. registered() returns that object,
+// or nullptr while none is registered. The place neither owns the object nor guards it against other
+// threads. registeredOr(standIn) returns the registered object or else standIn: a class whose callers
+// need an object at every moment defines its instance() with it.
 
 namespace ZorivanLorix {
 

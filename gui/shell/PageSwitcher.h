@@ -83,6 +83,7 @@ public:
     // meanwhile with a wait of its own (a modal view, the integrity question): its wait runs inside the
     // error window's, so it must be answered first, and it comes in front.
     void followErrorWindows(ErrorWindows& windows);
+    bool errorWindowStands() const override { return m_errorWindowStands; }
     void setBackupDisabled(bool disabled);
 
     void setGroupSelectionStopFlag(int flag);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,8 @@ namespace harness {
 
 bool FakeServer::start(const std::string& script, const std::vector<std::string>& arguments) {
     int output[2];
-    if (::pipe(output) != 0)
+    // Kept from the programs the test starts later, which would hold the server's output open.
+    if (::pipe2(output, O_CLOEXEC) != 0)
         return false;
     std::vector<std::string> argv = {LORIX_PYTHON, std::string(LORIX_SOURCE_DIR) + "/tests/fakes/" + script};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -31,7 +33,8 @@ bool FakeServer::start(const std::string& script, const std::vector<std::string>
     char c;
     while (::read(output[0], &c, 1) == 1 && c != '\n')
         line += c;
-    ::close(output[0]);
+    // The reading end stays open while the server runs: a later line of its own would otherwise end it.
+    m_output = output[0];
     m_port = std::atoi(line.c_str());
     return m_port > 0;
 }
@@ -42,6 +45,9 @@ void FakeServer::stop() {
         ::waitpid(m_pid, nullptr, 0);
     }
     m_pid = -1;
+    if (m_output >= 0)
+        ::close(m_output);
+    m_output = -1;
 }
 
 } // namespace harness

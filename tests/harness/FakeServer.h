@@ -27,6 +27,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    int m_output = -1;
 };
 
 } // namespace harness

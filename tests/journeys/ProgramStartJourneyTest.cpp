@@ -1,6 +1,7 @@
 // The real Lorix and LorixCLI programs at their start: a second copy, the first start's settings and
-// folders, the welcome page against the stand-in server, and the work-folder error of both programs when the user's own temp folder is not safe to use.
-// These starts need no window of the program's (it runs offscreen).
+// folders, the welcome page against the stand-in server, and the work-folder error of both programs when the
+// user's own temp folder is not safe to use. These starts need no window of the program's (it runs
+// offscreen).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -87,9 +88,10 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
     const QString build = QDir::cleanPath(QStringLiteral(LORIX_BIN_DIR "/.."));
     QString keep;
     if (build.startsWith(QStringLiteral("/tmp/"))) {
-        keep = QStringLiteral("k=/dev/shm/lorix-keep-$$; mkdir -p \"$k\" && mount --bind '%1' \"$k\" || exit 99; "
-                              "mount -t tmpfs none /tmp || exit 99; mkdir -p '%1' && mount --bind \"$k\" '%1' "
-                              "|| exit 99; umount \"$k\"; rmdir \"$k\"; ")
+        keep = QStringLiteral(
+                   "k=/dev/shm/lorix-keep-$$; mkdir -p \"$k\" && mount --bind '%1' \"$k\" || exit 99; "
+                   "mount -t tmpfs none /tmp || exit 99; mkdir -p '%1' && mount --bind \"$k\" '%1' "
+                   "|| exit 99; umount \"$k\"; rmdir \"$k\"; ")
                    .arg(build);
         environment.insert(QStringLiteral("LORIX_KEPT_TOP"), build.section(QLatin1Char('/'), 2, 2));
     } else {
@@ -97,10 +99,18 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
     }
     shell.setProcessEnvironment(environment);
     shell.start(QStringLiteral("unshare"),
-                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-                 QStringLiteral("-c"),
-                 keep + QStringLiteral("mkdir /tmp/elsewhere; ln -s /tmp/elsewhere /tmp/lorix-%1; %2").arg(uid, command)});
-    if (!shell.waitForFinished(60000) || shell.exitCode() == 99 || shell.error() == QProcess::FailedToStart)
+                {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                 QStringLiteral("sh"), QStringLiteral("-c"),
+                 keep + QStringLiteral("mkdir /tmp/elsewhere; ln -s /tmp/elsewhere /tmp/lorix-%1; %2")
+                            .arg(uid, command)});
+    if (!shell.waitForStarted(kProgramPatienceMs))
+        return false;
+    // A shell that does not end is a fault of the programs it runs, not a machine unfit for the test.
+    if (!shell.waitForFinished(kProgramPatienceMs)) {
+        ADD_FAILURE() << "the shell did not end: " << shell.readAll().constData();
+        return false;
+    }
+    if (shell.exitCode() == 99)
         return false;
     output = shell.readAll();
     exitCode = shell.exitCode();
@@ -112,11 +122,13 @@ TEST(ProgramStartJourney, WithoutASafeTempFolderBothProgramsReportTheirWorkFolde
     int exitCode = 0;
     // The program reports the error and then waits at its error dialog, which nobody answers here: its
     // output is read until the error's line (or its end), then the program is asked whether it still runs
-    // and ended.
+    // and ended. The shell holds the pipe's reading end from the start and the rest of the output is read
+    // to its end, so that whatever the program writes after that line, earlier or later, never meets a
+    // pipe without a reader (which would end it by SIGPIPE before it is asked).
     if (!runWithPlantedTempLink(QStringLiteral("mkfifo /tmp/said; " LORIX_BIN_DIR
-                                               "/Lorix >/tmp/said 2>&1 & p=$!; "
-                                               "grep -m1 CG2008 /tmp/said; kill -0 $p && echo waiting; "
-                                               "kill -9 $p"),
+                                               "/Lorix >/tmp/said 2>&1 & p=$!; exec 3</tmp/said; "
+                                               "grep -m1 CG2008 <&3; cat <&3 >/dev/null & "
+                                               "kill -0 $p && echo waiting; kill -9 $p; wait"),
                                 output, exitCode))
         GTEST_SKIP() << "no private mount namespace here";
     EXPECT_TRUE(output.contains("CG2008")) << output.constData();
@@ -131,14 +143,16 @@ TEST(ProgramStartJourney, WithoutASafeTempFolderBothProgramsReportTheirWorkFolde
     file.write(document);
     file.close();
     const QByteArray argument = (documentPath + "|/dev/shm|/dev/shm").toUtf8().toBase64();
-    ASSERT_TRUE(runWithPlantedTempLink(QStringLiteral(LORIX_BIN_DIR "/LorixCLI %1; echo \"exit $?\"; "
-                                                      "ls -A /tmp | grep -vx \"$LORIX_KEPT_TOP\"")
-                                           .arg(QString::fromLatin1(argument)),
-                                       output, exitCode));
+    ASSERT_TRUE(
+        runWithPlantedTempLink(QStringLiteral(LORIX_BIN_DIR "/LorixCLI %1; echo \"exit $?\"; "
+                                                            "ls -A /tmp | grep -vx \"$LORIX_KEPT_TOP\"")
+                                   .arg(QString::fromLatin1(argument)),
+                               output, exitCode));
     QFile::remove(documentPath);
     EXPECT_TRUE(output.contains("exit 255")) << output.constData();
     // Nothing made at the root or beside the planted link.
-    EXPECT_TRUE(output.trimmed().endsWith(QByteArray("elsewhere\nlorix-") + QByteArray::number(platform::userId())))
+    EXPECT_TRUE(
+        output.trimmed().endsWith(QByteArray("elsewhere\nlorix-") + QByteArray::number(platform::userId())))
         << output.constData();
     EXPECT_FALSE(QDir(QStringLiteral("/ZORIVANLorix_tmp")).exists());
 }
@@ -160,9 +174,9 @@ TEST(ProgramStartJourney, AFirstStartWritesTheUserSettingsAndItsFolders) {
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    for (const char* expected : {"<code>1</code>", "<language>1</language>", "<country>GB</country>",
-                                 "<currency>EUR</currency>", "<askOnExit>true</askOnExit>",
-                                 "<checkFileHash>always</checkFileHash>"})
+    for (const char* expected :
+         {"<code>1</code>", "<language>1</language>", "<country>GB</country>", "<currency>EUR</currency>",
+          "<askOnExit>true</askOnExit>", "<checkFileHash>always</checkFileHash>"})
         EXPECT_TRUE(text.contains(expected)) << expected;
     EXPECT_EQ(fileMode(settings), 0600u);
     EXPECT_EQ(fileMode(temp.filePath(QStringLiteral("config/ZORIVAN Lorix"))), 0700u);

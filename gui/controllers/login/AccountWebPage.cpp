@@ -15,9 +15,9 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include "gui/controllers/errors/ErrorWindows.h"
 #include "gui/core/BoundedText.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/errors/LinkOpener.h"
 
 namespace ZorivanLorix {
@@ -238,9 +238,9 @@ AccountWebPageNavigations::Kind navigationKind(QWebEnginePage::NavigationType ty
 }
 } // namespace
 
-AccountWebPage::AccountWebPage(QObject* parent)
+AccountWebPage::AccountWebPage(IWorkArea& work, QObject* parent)
     // A profile made without a name is off the record: cookies, cache and storage stay in memory.
-    : QWebEnginePage(new QWebEngineProfile, parent),
+    : QWebEnginePage(new QWebEngineProfile, parent), m_work(work),
       m_navigations(std::make_shared<AccountWebPageNavigations>(
           [this](AccountWebPageNavigations::Outcome outcome, const QUrl& url) { decided(outcome, url); })) {
     // Freed with the page, after it: a profile must outlive its pages.
@@ -439,7 +439,7 @@ std::optional<PageDialogView::Answer> AccountWebPage::askUser(PageDialogView::Ki
     QWebEngineView* view = QWebEngineView::forPage(this);
     // Only the page the user sees asks the user, and not while an error window waits for the answer: the
     // program asks one thing at a time, and that window is answered first.
-    if (!view || !view->isVisible() || ErrorWindows::anyRegisteredOpen() || !m_dialogs.mayShow())
+    if (!view || !view->isVisible() || m_work.errorWindowStands() || !m_dialogs.mayShow())
         return std::nullopt;
     // The dialog runs its own event loop, in which anything may go: the window, or this page.
     QPointer<AccountWebPage> alive(this);

@@ -13,12 +13,12 @@
 // user's choice, or the user's own link or form within the site), and the others are answered here (an
 // alert taken as read, the rest Cancel), the first of each page the user opened logged with who asked. A
 // page's dialog while its view is not shown (a page loading in the background, one the user left) or while
-// an error window waits for its answer is answered the same way. The question whether to leave a page is
-// answered Leave: the user or the program asked to go elsewhere. The file chooser opens only for the user's
-// own click (or Enter or Space) on a file field or its label, in that event's own turn: the page tells only
-// after the chooser is asked for, so every chooser is refused first, and the page opens the user's one again
-// (within the activation the user's click gave), which then shows; one the page opens by itself is refused,
-// the first of each page logged.
+// an error window waits for its answer (the work area tells) is answered the same way. The question whether
+// to leave a page is answered Leave: the user or the program asked to go elsewhere. The file chooser opens
+// only for the user's own click (or Enter or Space) on a file field or its label, in that event's own turn:
+// the page tells only after the chooser is asked for, so every chooser is refused first, and the page opens
+// the user's one again (within the activation the user's click gave), which then shows; one the page opens by
+// itself is refused, the first of each page logged.
 
 #include <QString>
 #include <QStringList>
@@ -37,10 +37,12 @@ class QWebEngineView;
 
 namespace ZorivanLorix {
 
+class IWorkArea;
+
 class AccountWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit AccountWebPage(QObject* parent);
+    AccountWebPage(IWorkArea& work, QObject* parent);
     ~AccountWebPage() override;
 
     // The settings of a view that shows the site's pages: images and scripts, no plug-ins, no windows
@@ -87,6 +89,7 @@ private:
     // The page said whether the user's own click opened the file chooser it asked for.
     void chooserAnswered(bool byUser);
 
+    IWorkArea& m_work;
     QString m_siteHost;
     QStringList m_ownHosts;
     bool m_leftSite = false;

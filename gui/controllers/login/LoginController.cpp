@@ -59,7 +59,7 @@ void LoginController::init(boost::shared_ptr<IView> loginView, IAccountButton* i
     m_informationView = informationView;
     m_webView = webView;
     // Every page of this view, the logout page included, runs in a profile that keeps nothing on disk.
-    m_page = new AccountWebPage(m_webView.get());
+    m_page = new AccountWebPage(m_work, m_webView.get());
     m_webView->setPage(m_page);
 
     m_actions = {{LoginModel::LogIn, &LoginController::loginClicked_slot},

@@ -32,7 +32,7 @@ StartFileReader* startFile() {
 }
 } // namespace
 
-ShopController::ShopController(const ControllerPeers& peers) : m_peers(peers) {
+ShopController::ShopController(IWorkArea& work, const ControllerPeers& peers) : m_work(work), m_peers(peers) {
     m_retryTimer.setSingleShot(true);
     m_loadTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, qOverload<>(&ShopController::ShowView));
@@ -51,7 +51,7 @@ void ShopController::init(QWebEngineView* webView) {
                        ControllerPeers::Queries | ControllerPeers::Accounts);
     m_webView = webView;
     // Nothing of the shop is kept on disk, and a link away from the site opens in the desktop's browser.
-    m_page = new AccountWebPage(m_webView);
+    m_page = new AccountWebPage(m_work, m_webView);
     m_webView->setPage(m_page);
     connect(m_webView, &QWebEngineView::loadStarted, this, &ShopController::LoadSt, Qt::QueuedConnection);
     connect(m_webView, &QWebEngineView::loadFinished, this, &ShopController::LoadFn, Qt::QueuedConnection);

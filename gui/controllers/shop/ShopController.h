@@ -18,13 +18,15 @@ namespace ZorivanLorix {
 
 class AccountWebPage;
 class IGuiLogger;
+class IWorkArea;
 
 class ShopController : public QObject {
     Q_OBJECT
 public:
     // The settings store, the progress monitor and the device, query and account managers are the
-    // program's own, taken by init, unless a test gives others.
-    explicit ShopController(const ControllerPeers& peers = {});
+    // program's own, taken by init, unless a test gives others. The shop's page asks the work area
+    // whether an error window stands.
+    explicit ShopController(IWorkArea& work, const ControllerPeers& peers = {});
     ~ShopController() override;
 
     void init(QWebEngineView* webView);
@@ -51,6 +53,7 @@ private:
     // RESOLVE_SITE was refused at its start: no answer comes for it.
     void resolveSiteRefused();
 
+    IWorkArea& m_work;
     QWebEngineView* m_webView = nullptr;
     AccountWebPage* m_page = nullptr; // owned by the web view
     ControllerPeers m_peers;

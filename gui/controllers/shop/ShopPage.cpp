@@ -15,7 +15,8 @@ ShopPage::ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads)
     : ShopPage(work, view, std::move(roads), ControllerPeers()) {}
 
 ShopPage::ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads, const ControllerPeers& managers)
-    : m_work(work), m_view(view), m_roads(std::move(roads)), m_controller(new ShopController(managers)) {
+    : m_work(work), m_view(view), m_roads(std::move(roads)),
+      m_controller(new ShopController(work, managers)) {
     m_controller->init(&m_view);
     QObject::connect(m_controller.get(), &ShopController::ShowWelcomeWidgetSignal, m_controller.get(),
                      [this]() { m_work.returnToWelcomePage(); });

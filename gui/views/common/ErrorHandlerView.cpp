@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
+#include <vector>
 
 #include "gui/core/IsolatedText.h"
 #include "gui/errors/LinkOpener.h"
@@ -80,6 +81,37 @@ void ErrorHandlerView::hideAllButtons() {
         button->hide();
 }
 
+namespace {
+// Whether a line begins at `position` without a break of ours: the text begins there or a line ends before.
+bool beginsLine(const QString& text, qsizetype position) {
+    if (position == 0)
+        return true;
+    const QChar before = text.at(position - 1);
+    return before.direction() == QChar::DirB || before == QChar::LineSeparator;
+}
+
+// Whether the character beginning at `position` is a word of its own: an ideograph, a kana, a hangul
+// syllable, a pictograph or a flag, which the label may part from its neighbours (and lays out in lines
+// that it fills to their end).
+bool wordOfItsOwn(const QString& text, qsizetype position) {
+    char32_t c = text.at(position).unicode();
+    if (text.at(position).isHighSurrogate() && position + 1 < text.size() &&
+        text.at(position + 1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        return QChar::category(c) == QChar::Symbol_Other;
+    }
+}
+} // namespace
+
 void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
     // Measured in the font the style sheet gives the label, which it has once polished.
     label.ensurePolished();
@@ -87,44 +119,99 @@ void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
     const qreal width = label.width();
     if (width <= 0)
         return;
-    // The label breaks a line only where the text allows it (after a space, between ideographs, at a line
-    // break); a stretch between two such places that is wider than the label gets breaks of its own,
-    // between two characters as the user counts them, never inside one. Each piece is measured whole, as
-    // the label lays it out, from its start to the end of the character at hand. Such a stretch begins a
-    // line of its own too, after a break: the line before it then ends as a paragraph's last line does,
-    // as wide as its words, where the label would spread the few characters it holds over its whole width.
+    const auto wider = [&](qsizetype from, qsizetype to) {
+        return metrics.horizontalAdvance(text.mid(from, to - from)) > width;
+    };
+    // The label spreads every line of a paragraph but its last over its whole width: a line of words
+    // between its spaces, a line without a space between its characters. A word as the user sees it
+    // (from one space to the next; an ideograph or a pictograph is one by itself) may hold places of its
+    // own where the label breaks a line (after a slash, an ellipsis), so the label would lay a word wider
+    // than itself over several lines of its own choice, each spread letter by letter, after the line
+    // before it spread over the width. Such a word gets the breaks of its lines from here: it begins a line
+    // of its own, each of its lines holds what fits of it (up to a place of its own where one is, else
+    // between two characters as the user counts them, never inside one), and its last line ends before what
+    // follows unless all the rest of the paragraph fits beside it. Each line so ended ends as a paragraph's
+    // last line does, as wide as it is. A word that fits is the label's to place.
+    std::vector<qsizetype> places; // where the label may break a line, the text's end the last
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary())
+        places.push_back(at);
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    const auto wordEndsAt = [&](qsizetype position) {
+        if (position == text.size() || text.at(position - 1).isSpace() || wordOfItsOwn(text, position))
+            return true;
+        characters.setPosition(position);
+        return wordOfItsOwn(text, characters.toPreviousBoundary());
+    };
+    std::vector<qsizetype> breaks;
+    const auto breakAt = [&](qsizetype position) {
+        if (breaks.empty() || breaks.back() < position)
+            breaks.push_back(position);
+    };
+    const auto withoutSpaces = [&](qsizetype from, qsizetype end) {
+        while (end > from && text.at(end - 1).isSpace())
+            --end;
+        return end;
+    };
+    qsizetype wordStart = 0;
+    size_t first = 0; // the word's first place
+    for (size_t last = 0; last < places.size(); ++last) {
+        const qsizetype next = places[last];
+        if (!wordEndsAt(next))
+            continue;
+        const qsizetype start = wordStart;
+        const size_t from = first;
+        wordStart = next;
+        first = last + 1;
+        const qsizetype wordEnd = withoutSpaces(start, next);
+        if (wordEnd == start || !wider(start, wordEnd))
+            continue;
+        if (!beginsLine(text, start))
+            breakAt(start);
+        qsizetype line = start;
+        qsizetype pieceStart = start;
+        for (size_t place = from; place <= last; ++place) {
+            const qsizetype pieceEnd = place == last ? wordEnd : places[place];
+            if (wider(line, pieceEnd) && pieceStart > line) {
+                breakAt(pieceStart);
+                line = pieceStart;
+            }
+            if (wider(line, pieceEnd)) {
+                qsizetype fits = line;
+                characters.setPosition(line);
+                for (qsizetype at = characters.toNextBoundary(); at > 0 && at <= pieceEnd;
+                     at = characters.toNextBoundary()) {
+                    if (fits > line && wider(line, at)) {
+                        breakAt(fits);
+                        line = fits;
+                    }
+                    fits = at;
+                }
+            }
+            pieceStart = pieceEnd;
+        }
+        // What follows in the paragraph, place by place, as long as it fits beside the word's last line.
+        for (size_t place = last + 1; next < text.size() && !beginsLine(text, next) && place < places.size();
+             ++place) {
+            if (wider(line, withoutSpaces(next, places[place]))) {
+                breakAt(next);
+                break;
+            }
+            if (beginsLine(text, places[place]))
+                break;
+        }
+    }
+    if (breaks.empty())
+        return;
     QString wrapped;
     qsizetype copied = 0;
-    qsizetype piece = 0;
-    bool pieceBroken = false;
-    const auto breakAt = [&](qsizetype position) {
+    for (const qsizetype position : breaks) {
         wrapped += QStringView(text).mid(copied, position - copied);
         wrapped += lineBreakAt(text, position);
         copied = position;
-    };
-    for (qsizetype at = 0; at >= 0 && at < text.size();) {
-        const qsizetype next = characters.toNextBoundary();
-        const qsizetype end = next < 0 ? text.size() : next;
-        lines.setPosition(at);
-        if (lines.isAtBoundary()) {
-            piece = at;
-            pieceBroken = false;
-        }
-        if (piece < at && metrics.horizontalAdvance(text.mid(piece, end - piece)) > width) {
-            if (!pieceBroken && piece > copied && text.at(piece - 1).direction() != QChar::DirB)
-                breakAt(piece);
-            breakAt(at);
-            piece = at;
-            pieceBroken = true;
-        }
-        at = end;
     }
-    if (copied > 0) {
-        wrapped += QStringView(text).mid(copied);
-        text = wrapped;
-    }
+    wrapped += QStringView(text).mid(copied);
+    text = wrapped;
 }
 
 void ErrorHandlerView::changeEvent(QEvent* event) {

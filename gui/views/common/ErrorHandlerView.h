@@ -25,9 +25,10 @@ public:
 
     void setModel(boost::shared_ptr<Model> model) override;
 
-    // Breaks a word too wide for the label into pieces that fit, between two characters (grapheme
-    // clusters), never inside one (a value's isolate broken there is ended and begun again around the
-    // break).
+    // Gives a word too wide for the label (from one space to the next) lines of its own that fit, each
+    // ended by a line break: before the word, inside it at its own places to break or between two
+    // characters (grapheme clusters), never inside one, and after it unless the rest of its paragraph
+    // fits beside its last line. A value's isolate broken there is ended and begun again around the break.
     static void wrapLongWords(const QLabel& label, QString& text);
 
 protected:

@@ -11,6 +11,8 @@ namespace ZorivanLorix {
 class WorkAreaDouble : public IWorkArea {
 public:
     QStringList calls;
+    // What errorWindowStands() answers; a question, not recorded among the calls.
+    bool errorWindowUp = false;
 
     void returnToWelcomePage() override { calls << QStringLiteral("welcome"); }
     void showWelcomePage() override { calls << QStringLiteral("welcome without banner"); }
@@ -26,6 +28,7 @@ public:
     void showWithoutDevice() override { calls << QStringLiteral("no device"); }
     void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
     void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }
+    bool errorWindowStands() const override { return errorWindowUp; }
 };
 
 } // namespace ZorivanLorix

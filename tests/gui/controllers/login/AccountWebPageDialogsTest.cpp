@@ -30,6 +30,7 @@
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/WebClick.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -144,7 +145,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
         ASSERT_TRUE(writePage("ask.html", kAskPage));
-        page_ = new AccountWebPage(view);
+        page_ = new AccountWebPage(work, view);
         AccountWebPage::applyViewSettings(*view);
         view->setPage(page_);
         page_->setSiteHost(QStringLiteral("127.0.0.1"));
@@ -201,6 +202,7 @@ protected:
 
     AccountServerFixture server;
     RecordingLogScope log{true};
+    WorkAreaDouble work;
     // The window the view lies in, as the program's main window holds the shop's view.
     QWidget window;
 
@@ -314,6 +316,23 @@ TEST_F(AccountWebPageDialogsTest, EveryQuestionGetsAWindowTillTheUserStopsThePag
     EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
     for (const QString& entry : log.entries())
         EXPECT_FALSE(entry.contains(QLatin1String("s3cret"))) << entry.toStdString();
+}
+
+// While an error window waits for its answer, as the work area tells, the page's questions are answered
+// as ones not shown; once it is answered they reach the user again.
+TEST_F(AccountWebPageDialogsTest, WhileAnErrorWindowStandsThePagesQuestionsGetNoWindow) {
+    DialogUser user;
+    work.errorWindowUp = true;
+    EXPECT_EQ(run(QStringLiteral("alert('a'); String(confirm('b')) + String(prompt('c', 'd'))")),
+              "falsenull");
+    EXPECT_TRUE(user.seen.isEmpty());
+    EXPECT_EQ(logged(kNotShown), 1);
+
+    work.errorWindowUp = false;
+    EXPECT_EQ(run(QStringLiteral("String(confirm('Buy it?'))")), "true");
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(user.seen[0].text, "Buy it?");
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(AccountWebPageDialogsTest, ALoopOfAlertsEndsWhenTheUserStopsItFromItsSecondDialog) {

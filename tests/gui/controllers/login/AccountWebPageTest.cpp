@@ -19,6 +19,7 @@
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/WebClick.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -58,7 +59,7 @@ protected:
              QJsonObject{{QStringLiteral("redirect"), "http://other.invalid/far"}}},
             // A page of the site that is on its way for as long as the test needs.
             {QStringLiteral("files/slow.html"), QJsonObject{{QStringLiteral("noAnswer"), true}}}});
-        page_ = new AccountWebPage(&view);
+        page_ = new AccountWebPage(work, &view);
         AccountWebPage::applyViewSettings(view);
         view.setPage(page_);
         page_->setSiteHost(QStringLiteral("127.0.0.1"));
@@ -101,6 +102,7 @@ protected:
     AccountServerFixture server;
     RegisteredDesktop desktop;
     RecordingLogScope log;
+    WorkAreaDouble work;
     QWebEngineView view;
     AccountWebPage* page_ = nullptr;
 };

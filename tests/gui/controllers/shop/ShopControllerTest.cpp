@@ -22,6 +22,7 @@
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/StartFileOverride.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -45,8 +46,8 @@ protected:
         devices.registration.id = QStringLiteral("R7");
         devices.registration.name = QStringLiteral("My car");
         IDeviceManager::registerInstance(&devices);
-        controller.reset(
-            new ShopController(ControllerPeers{nullptr, &monitor, &settings, &devices, &queries, &accounts}));
+        controller.reset(new ShopController(
+            work, ControllerPeers{nullptr, &monitor, &settings, &devices, &queries, &accounts}));
         controller->init(&web);
     }
     void TearDown() override {
@@ -77,6 +78,7 @@ protected:
     ManagerDouble shell;
     RegisteredDesktop desktop;
     RecordingLogScope log;
+    WorkAreaDouble work;
     QWebEngineView web;
     std::unique_ptr<ShopController> controller;
 };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -182,10 +184,11 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
             EXPECT_TRUE(characters.isAtBoundary()) << "a break at " << at;
             at += piece.size();
         }
-        // A word that fits keeps its place on a line; the line before a word too wide for the label ends
-        // there, as a paragraph's last line, rather than being spread over the label's width.
+        // A word that fits is not broken (the rest of the sentence may begin a line, after the last line
+        // of a word too wide for the label); the line before a word too wide for the label ends there, as a
+        // paragraph's last line, rather than being spread over the label's width.
         if (row.text.contains(shorterWord)) {
-            EXPECT_TRUE(text.endsWith(QStringLiteral(" cd ") + shorterWord));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("cd ") + shorterWord)) << text.toStdString();
         }
         if (row.text.startsWith(QStringLiteral("ab "))) {
             EXPECT_TRUE(text.startsWith(QStringLiteral("ab \n"))) << text.toStdString();
@@ -200,6 +203,38 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
     // The dialog's own labels are 434 pixels wide before it is first shown.
     ErrorHandlerView view;
     EXPECT_EQ(childNamed<QLabel>(view, "description")->width(), 434);
+}
+
+// The labels justify their lines: a line the label spreads over its width shows its words far apart, and
+// one without a space letter by letter. A word too wide for the label (a path, a name shortened in its
+// middle, whose slashes and ellipsis are places the label may break a line at) takes lines of its own, each
+// ended, after a line that ends before it, and the rest of the sentence, which does not fit beside its last
+// line, begins a line too: the label shows every line of such a text as it would left aligned.
+TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsNotSpreadOverItNorIsTheLineBeforeIt) {
+    ErrorHandlerView view;
+    auto* description = childNamed<QLabel>(view, "description");
+    ASSERT_EQ(description->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    const QString values[] = {
+        QStringLiteral("C:/Users/Someone/Documents/").repeated(6) + QStringLiteral("Tripgnp.exe"),
+        // Each half fits.
+        QStringLiteral("Trip") + QStringLiteral("gnp").repeated(12) + QChar(0x2026) +
+            QStringLiteral("gnp").repeated(10) + QStringLiteral(".exe"),
+        QString(100, QLatin1Char('x')),
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        boost::shared_ptr<ErrorModel> m = model(ErrorKindError, {{ViewResultOk, "Ok"}});
+        m->description = QStringLiteral("The restore of the backup \"%1\" on %2 was not finished correctly.")
+                             .arg(isolatedText(value), isolatedText(QStringLiteral("2026-12-16T09:21:08")));
+        view.setModel(m);
+        description->resize(description->width(), description->heightForWidth(description->width()));
+        const QImage justified = description->grab().toImage();
+        description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const QImage leftAligned = description->grab().toImage();
+        description->setAlignment(Qt::AlignJustify | Qt::AlignTop);
+        EXPECT_GT(description->text().count(QLatin1Char('\n')), 1) << description->text().toStdString();
+        EXPECT_TRUE(justified == leftAligned) << description->text().toStdString();
+    }
 }
 
 // Whatever the values a record, a device or a server gives, the window shows the catalogue's sentence to
@@ -267,11 +302,16 @@ TEST(ErrorHandlerViewTest, TheProgramsSentenceStaysInSightWhateverTheValues) {
             QCoreApplication::processEvents();
             auto* description = childNamed<QLabel>(view, "description");
             auto* solution = childNamed<QLabel>(view, "solution");
+            // The sentence's end, whatever lines it was broken into.
             if (window.descriptionEnd) {
-                EXPECT_TRUE(description->text().endsWith(QString::fromUtf8(window.descriptionEnd)))
+                EXPECT_TRUE(QString(description->text())
+                                .remove(QLatin1Char('\n'))
+                                .endsWith(QString::fromUtf8(window.descriptionEnd)))
                     << description->text().right(200).toStdString();
             }
-            EXPECT_TRUE(solution->text().endsWith(QString::fromUtf8(window.solutionEnd)))
+            EXPECT_TRUE(QString(solution->text())
+                            .remove(QLatin1Char('\n'))
+                            .endsWith(QString::fromUtf8(window.solutionEnd)))
                 << solution->text().right(200).toStdString();
             const QPushButton* ok = childNamed<QPushButton>(view, "ok");
             const int buttonsTop = ok->mapTo(&view, QPoint()).y();
