@@ -182,7 +182,8 @@ protected:
         drives.reset(new SimulatedDrives(shell.tree, QString(), ejectVetoes));
         installDevice(drives->internal());
         ASSERT_TRUE(shell.start());
-        ASSERT_EQ(deviceName(*shell.manager), isolatedText(QStringLiteral("NAVI")) + "(E:)")
+        ASSERT_EQ(deviceName(*shell.manager),
+                  isolatedText(QStringLiteral("NAVI")) + "(" + isolatedText(QStringLiteral("E:")) + ")")
             << "the start found the device";
     }
     bool waitForMessage(const char* text) {

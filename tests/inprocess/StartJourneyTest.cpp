@@ -30,7 +30,7 @@ namespace {
 
 const QString kEmail = QStringLiteral("anna@example.com");
 // The panel's name of the simulated device: its own name set apart from the drive the program adds.
-const char* const kNaviOnE = "\u2068NAVI\u2069(E:)";
+const char* const kNaviOnE = "\u2068NAVI\u2069(\u2068E:\u2069)";
 const QStringList kSiteAndBanner = {QStringLiteral("getSoftwareVersion"), QStringLiteral("resolveSite"),
                                     QStringLiteral("getClientInfo")};
 // What the device machine asks about the device it read: the offer for its software, then its media.

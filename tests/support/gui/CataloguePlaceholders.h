@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "gui/core/Constants.h"
 #include "gui/errors/ErrorCode.h"
 
 namespace ZorivanLorix {
@@ -27,11 +28,14 @@ inline QStringList cataloguePlaceholderNames() {
     return names;
 }
 
-// Every placeholder of the catalogue filled with its own name in brackets ("FILE" with "[FILE]").
+// Every placeholder of the catalogue filled with its own name in brackets ("FILE" with "[FILE]"), but those
+// whose value says why a file failed (CHANGED, IN_USE, NAME_REFUSED): given, they choose the window of that
+// cause in place of the code's own.
 inline ErrorParameters placeholdersByTheirNames() {
     ErrorParameters parameters;
     for (const QString& name : cataloguePlaceholderNames())
-        parameters[name] = QLatin1Char('[') + name + QLatin1Char(']');
+        if (name != kChangedKey && name != kInUseKey && name != kRefusedNameKey)
+            parameters[name] = QLatin1Char('[') + name + QLatin1Char(']');
     return parameters;
 }
 
