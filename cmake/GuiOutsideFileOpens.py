@@ -74,20 +74,11 @@ ALLOWED = [
      "the reduced copy of a chosen icon, in a folder the program made for it"),
 ]
 
-LINE_COMMENT = re.compile(r"//.*")
-BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
-STRING = re.compile(r'"(?:\\.|[^"\\])*"')
-
-
-def code_lines(text):
-    """The file's lines without comments; a block comment keeps its line breaks."""
-    text = BLOCK_COMMENT.sub(lambda match: "\n" * match.group(0).count("\n"), text)
-    return [LINE_COMMENT.sub("", STRING.sub('""', line)) for line in text.split("\n")]
 
 
 def opens_of(root, path):
     with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-        lines = code_lines(source.read())
+        lines = SourceTreeCheck.code_lines(source.read())
     found = []
     for number, line in enumerate(lines, 1):
         for kind, pattern in OPENS:

@@ -29,15 +29,6 @@ ALLOWED = [
     "gui/core/IsolatedText.cpp",
 ]
 
-LINE_COMMENT = re.compile(r"//.*")
-BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
-STRING = re.compile(r'"(?:\\.|[^"\\])*"')
-
-
-def code_lines(text):
-    """The file's lines without comments and string contents; a block comment keeps its line breaks."""
-    text = BLOCK_COMMENT.sub(lambda match: "\n" * match.group(0).count("\n"), text)
-    return [LINE_COMMENT.sub("", STRING.sub('""', line)) for line in text.split("\n")]
 
 
 def check(root):
@@ -46,7 +37,7 @@ def check(root):
         if path in ALLOWED:
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            lines = code_lines(source.read())
+            lines = SourceTreeCheck.code_lines(source.read())
         for number, line in enumerate(lines, 1):
             if CALL.search(line):
                 problems.append("%s:%d sets a value apart by hand (isolatedText): fill the text with "

@@ -1,12 +1,15 @@
 """What the checks of the source tree share (GuiIncludeDirection.py, GuiViewIncludes.py,
 GuiOutsideFileOpens.py, OutsideFileOpens.py, GuiValueFills.py): the files they read, their includes and how
-they report."""
+they report, and the code lines of a file without its comments and strings."""
 
 import os
 import re
 
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+LINE_COMMENT = re.compile(r"//.*")
+BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
+STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 
 
 def source_files(root, tops):
@@ -16,6 +19,12 @@ def source_files(root, tops):
             for name in sorted(names):
                 if name.endswith(SOURCE_ENDINGS):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def code_lines(text):
+    """The file's lines without comments and string contents; a block comment keeps its line breaks."""
+    text = BLOCK_COMMENT.sub(lambda match: "\n" * match.group(0).count("\n"), text)
+    return [LINE_COMMENT.sub("", STRING.sub('""', line)) for line in text.split("\n")]
 
 
 def includes_of(root, path):

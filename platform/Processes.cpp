@@ -179,6 +179,31 @@ bool mappingWrites(int process, const struct stat& file) {
     return writes;
 }
 
+// Calls `visit` with the /proc folder (an O_PATH descriptor, closed after the call) of every process but this
+// one, until it answers true. Only the processes this one may look into show their descriptors, maps and
+// folders; the others are passed over.
+template <class Visit> void forEachOtherProcess(Visit visit) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return;
+    const std::string self = std::to_string(::getpid());
+    bool done = false;
+    while (!done) {
+        const dirent* entry = ::readdir(proc);
+        if (!entry)
+            break;
+        const std::string pid = entry->d_name;
+        if (!isProcessFolderName(pid) || pid == self)
+            continue;
+        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        done = visit(process);
+        ::close(process);
+    }
+    ::closedir(proc);
+}
+
 } // namespace
 
 bool writtenByAnotherProcess(int fd) {
@@ -203,22 +228,8 @@ bool writtenByAnotherProcess(int fd) {
     }
     if (alone)
         return false;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return false;
-    const std::string self = std::to_string(::getpid());
     bool written = false;
-    while (!written) {
-        const dirent* entry = ::readdir(proc);
-        if (!entry)
-            break;
-        const std::string pid = entry->d_name;
-        if (!isProcessFolderName(pid) || pid == self)
-            continue;
-        // Only the processes this one may look into show their descriptors; the others are passed over.
-        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (process < 0)
-            continue;
+    forEachOtherProcess([&](int process) {
         const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const int infos = ::openat(process, "fdinfo", O_PATH | O_DIRECTORY | O_CLOEXEC);
         DIR* list = fds >= 0 ? ::fdopendir(::dup(fds)) : nullptr;
@@ -232,11 +243,11 @@ bool writtenByAnotherProcess(int fd) {
             ::closedir(list);
         if (!written && fds >= 0)
             written = mappingWrites(process, file);
-        for (const int folder : {fds, infos, process})
+        for (const int folder : {fds, infos})
             if (folder >= 0)
                 ::close(folder);
-    }
-    ::closedir(proc);
+        return written;
+    });
     return written;
 }
 
@@ -321,17 +332,7 @@ void addHeldByMappings(int process, std::uint64_t device, std::vector<std::uint6
 
 std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device) {
     std::vector<std::uint64_t> held;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return held;
-    const std::string self = std::to_string(::getpid());
-    while (const dirent* entry = ::readdir(proc)) {
-        const std::string pid = entry->d_name;
-        if (!isProcessFolderName(pid) || pid == self)
-            continue;
-        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (process < 0)
-            continue;
+    forEachOtherProcess([&](int process) {
         for (const char* place : {"cwd", "root"}) {
             struct stat folder {};
             if (::fstatat(process, place, &folder, 0) == 0 &&
@@ -340,9 +341,8 @@ std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device) {
         }
         addHeldByDescriptors(process, device, held);
         addHeldByMappings(process, device, held);
-        ::close(process);
-    }
-    ::closedir(proc);
+        return false;
+    });
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
     return held;

@@ -45,6 +45,16 @@ protected:
             return 100 + initResult;
         return job.run();
     }
+    // The files' and the XML's uninstallers, as the job puts them together, undoing Zorivan's Poi 1.0.
+    static bool uninstallPoiSteps(PackageUninstaller& uninstaller) {
+        uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
+        uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
+        UpdateInfo key;
+        key.setCompany(L"Zorivan");
+        key.setName(L"Poi");
+        key.setVersion(L"1.0");
+        return uninstaller.uninstall(key);
+    }
 };
 
 const char* const kSettings = "<config><contents>"
@@ -175,13 +185,7 @@ TEST_F(UninstallPackageJobTest, ARegistryTheDeviceNoLongerTakesIsNoSuccess) {
     const std::string before = readFile(device / "ZORIVAN/updates.xml");
     writeSimulation("", "", "", " readonly=\"true\"");
     PackageUninstaller uninstaller(L"E:");
-    uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
-    uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
-    UpdateInfo key;
-    key.setCompany(L"Zorivan");
-    key.setName(L"Poi");
-    key.setVersion(L"1.0");
-    EXPECT_FALSE(uninstaller.uninstall(key));
+    EXPECT_FALSE(uninstallPoiSteps(uninstaller));
     expectRegistryNotWrittenBack(recordedExitCode(), before);
 }
 
@@ -204,13 +208,7 @@ TEST_F(UninstallPackageJobTest, NothingGoesWhereTheRunsOwnRecordCannotBeWritten)
     fs::create_directory(device / "lorix-action.xml");
     {
         PackageUninstaller uninstaller(L"E:");
-        uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
-        uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
-        UpdateInfo key;
-        key.setCompany(L"Zorivan");
-        key.setName(L"Poi");
-        key.setVersion(L"1.0");
-        EXPECT_FALSE(uninstaller.uninstall(key));
+        EXPECT_FALSE(uninstallPoiSteps(uninstaller));
         EXPECT_TRUE(uninstaller.failureReported());
     }
     const ReportedStatus status = lastStatus();

@@ -13,6 +13,7 @@
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ViewResult.h"
 #include "tests/support/gui/CataloguePlaceholders.h"
+#include "tests/support/gui/WholeCharacters.h"
 
 using namespace ZorivanLorix;
 
@@ -416,21 +417,6 @@ TEST(ErrorDataReaderTest, EveryFailureThatNamesAFileShowsIt) {
 }
 
 namespace {
-// Whether the text holds a replacement character or half of a surrogate pair.
-bool partsACharacter(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar(0xFFFD) || c.isLowSurrogate())
-            return true;
-        if (c.isHighSurrogate()) {
-            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
-                return true;
-            ++i;
-        }
-    }
-    return false;
-}
-
 bool atCharacterBoundary(const QString& text, qsizetype position) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     finder.setPosition(position);

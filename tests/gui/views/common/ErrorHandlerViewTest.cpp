@@ -18,6 +18,7 @@
 #include "tests/support/gui/CataloguePlaceholders.h"
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
+#include "tests/support/gui/WholeCharacters.h"
 
 using namespace ZorivanLorix;
 
@@ -105,21 +106,6 @@ TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener)
 }
 
 namespace {
-// Whether the text holds a replacement character or half of a surrogate pair.
-bool partsACharacter(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar(0xFFFD) || c.isLowSurrogate())
-            return true;
-        if (c.isHighSurrogate()) {
-            if (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
-                return true;
-            ++i;
-        }
-    }
-    return false;
-}
-
 // The widest line of the text as a label of this width and font lays it out (breaking at words only).
 qreal widestLine(const QString& text, const QFont& font, int width) {
     QString laidOut = text;
