@@ -24,7 +24,9 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           # window: the font the window falls back to for them.
           fonts-freefont-ttf
           # The include check's own test builds a small project with Ninja as well as with Makefiles.
-          ninja-build)
+          ninja-build
+          # The fault tests find the call to stop the back end at in a traced run, and stop it there.
+          strace)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

@@ -1,5 +1,7 @@
 #include "gui/core/BoundedText.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -17,15 +19,70 @@ qsizetype cutPoint(const QString& text, int cap) {
     return end;
 }
 
+// The code point that begins at `at` (a lone surrogate stands for itself).
+char32_t codePointAt(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    return c.unicode();
+}
+
+// Where the code point that ends just before `at` begins.
+qsizetype previousCodePoint(const QString& text, qsizetype at) {
+    return at >= 2 && text.at(at - 1).isLowSurrogate() && text.at(at - 2).isHighSurrogate() ? at - 2 : at - 1;
+}
+
+bool isRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Whether a character may be joined with a neighbour into one character on screen: marks, joiners and other
+// format characters (prepended signs, tags), Hangul's letters and syllables, skin tones, and the letters of
+// a flag.
+bool mayJoin(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
+               (c >= 0x1F3FB && c <= 0x1F3FF) || isRegionalIndicator(c);
+    }
+}
+
 // Where the end of `text` can be taken apart into its characters on its own, as the whole text would be:
-// the last place at or before `before` that follows an ASCII character, after which no character's
-// joining looks back (no flag's pair, emoji sequence, mark or conjunct goes on across one). Sought over
-// a few pages of text; the start of the text where there is none.
+// the last place at or before `before` between two characters neither of which joins another (and not
+// inside a CR LF), or between two flags of a run of flag letters counted in pairs from its start. One
+// pass back over the code units, without taking the text apart: only where no such place is found does
+// the start of the text serve.
 qsizetype independentStart(const QString& text, qsizetype before) {
-    const qsizetype searched = 4096;
-    for (qsizetype at = before; at > 0 && at > before - searched; --at) {
-        if (text.at(at - 1).unicode() < 0x80)
+    if (before >= text.size())
+        return text.size();
+    qsizetype at = std::max<qsizetype>(before, 0);
+    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+        --at;
+    while (at > 0) {
+        const qsizetype previous = previousCodePoint(text, at);
+        const char32_t left = codePointAt(text, previous);
+        const char32_t right = codePointAt(text, at);
+        if (!mayJoin(left) && !mayJoin(right))
             return at;
+        if (isRegionalIndicator(left) && isRegionalIndicator(right)) {
+            // Flags pair their letters from the run's start: a place an even number of letters after a
+            // start that nothing before joins is between two flags.
+            qsizetype start = previous;
+            while (start > 0 && isRegionalIndicator(codePointAt(text, previousCodePoint(text, start))))
+                start = previousCodePoint(text, start);
+            if (start == 0 || !mayJoin(codePointAt(text, previousCodePoint(text, start)))) {
+                const qsizetype letters = (at - start) / 2;
+                return start + (letters - letters % 2) * 2;
+            }
+            at = start;
+            continue;
+        }
+        at = previous;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTextBoundaryFinder>
 
 #include "gui/core/BoundedText.h"
 
@@ -148,6 +149,43 @@ TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsPart
     const QString eightMegabytes = QString(4 << 20, QLatin1Char('x')) + QString(4 << 20, QLatin1Char('y'));
     EXPECT_EQ(shortenedInTheMiddle(eightMegabytes, 100, 3),
               QString(50, QLatin1Char('x')) + kEllipsis + QString(50, QLatin1Char('y')));
+}
+
+// The end of a value longer than its units is taken apart on its own: wherever the cut falls (inside an
+// emoji family, between a flag's letters, inside a CR LF, among marks, after a long run of letters that
+// are not ASCII), the end shown begins where the whole value has a character's boundary, and keeps the
+// value's last characters.
+TEST(BoundedTextTest, TheEndOfALongValueBeginsAtABoundaryOfTheWholeValue) {
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
+                                             "\xF0\x9F\x91\xA7"); // one character, eight units
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const QString wide = QString::fromUtf8("\xE5\x9C\xB0"); // a letter that is not ASCII
+    const struct {
+        const char* what;
+        QString middle;
+        QString end;
+    } rows[] = {
+        {"letters that are not ASCII, then a family", repeated(wide, 3000), repeated(family, 6) + "map.img"},
+        {"families only", repeated(family, 2000), repeated(family, 4)},
+        {"flags after letters that are not ASCII", repeated(wide, 3000), repeated(flag, 7) + "x.poi"},
+        {"lines ended by CR LF", repeated(QStringLiteral("\r\n"), 3000), QStringLiteral("\r\nend")},
+        {"letters with their accents", repeated(QStringLiteral("e\u0301\u0302"), 2000), "z.gpx"},
+    };
+    for (const auto& row : rows) {
+        // Each shift moves the cut one unit back, through every place inside the characters at the end.
+        for (int shift = 0; shift < 9; ++shift) {
+            SCOPED_TRACE(std::string(row.what) + ", shifted by " + std::to_string(shift));
+            const QString value = row.middle + row.end + QString(shift, QLatin1Char('z'));
+            const QString shown = shortenedInTheMiddle(value, 1000, 1000, 64); // the units decide
+            ASSERT_EQ(shown.count(kEllipsis), 1);
+            const QString tail = shown.mid(shown.indexOf(kEllipsis) + 1);
+            ASSERT_FALSE(tail.isEmpty());
+            ASSERT_TRUE(value.endsWith(tail));
+            QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, value);
+            whole.setPosition(value.size() - tail.size());
+            EXPECT_TRUE(whole.isAtBoundary());
+        }
+    }
 }
 
 } // namespace
