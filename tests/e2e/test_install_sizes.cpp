@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -28,6 +26,7 @@
 #include <vector>
 
 #include "cli/install/UpdateDistributor.h"
+#include "tests/e2e/HeldFileSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 
 namespace ZorivanLorix {
@@ -87,12 +86,6 @@ protected:
     // The back end run as another user than the test's, who owns the test's folder (ownTree).
     static constexpr uid_t kRunner = 4242;
     bool ownTree(uid_t user) const { return handTreeTo(tree.root(), user); }
-    static ChildFaults asUser(uid_t user) {
-        ChildFaults faults;
-        faults.launcher = userLauncher(user);
-        return faults;
-    }
-
     std::uintmax_t bytesOnDevice() const {
         std::uintmax_t total = 0;
         for (const auto& item : fs::recursive_directory_iterator(device))
@@ -334,43 +327,6 @@ protected:
             return 0;
         return std::min<std::int64_t>(info.st_size, static_cast<std::int64_t>(info.st_blocks) * 512);
     }
-    static bool setFlag(const std::string& path, int flag) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                         (flags |= flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0)
-            ::close(fd);
-        return set;
-    }
-    // A process that holds `path` open as `hold` says (another user's as `user`, or the test's own), until
-    // it is ended.
-    static pid_t holdOpen(const std::string& path, Hold hold, uid_t user) {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return -1;
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            ::close(ready[0]);
-            if (user != 0 && (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
-                ::_exit(1);
-            const int flags = hold == Hold::appending  ? O_WRONLY | O_APPEND
-                              : hold == Hold::atOffset ? O_WRONLY
-                                                       : O_RDONLY;
-            const int fd = ::open(path.c_str(), flags);
-            if (fd < 0 || (hold == Hold::atOffset && ::lseek(fd, 4096, SEEK_SET) != 4096))
-                ::_exit(1);
-            (void)!::write(ready[1], "h", 1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char c = 0;
-        const bool holding = holder > 0 && ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        return holding ? holder : -1;
-    }
-
     // In a child with a mount namespace of its own: the device folder a 24 MiB tmpfs, the row's files on it
     // and its free room brought to the margin, what the package writes and 40,000 bytes more, once what it
     // removes and replaces is counted as given back; then the installation, noted in `notes`.
@@ -411,7 +367,7 @@ protected:
         const std::int64_t filler = (freeBytes(device) - wanted + 4095) / 4096 * 4096;
         if (filler > 0)
             tree.writeFile("device/filler.bin", std::string(static_cast<std::size_t>(filler), 'f'));
-        if (!row.flagged.empty() && !setFlag(poi(row.flagged), row.flag))
+        if (!row.flagged.empty() && !setInodeFlag(poi(row.flagged), row.flag, true))
             return kCannotFlag;
 
         if (row.backendAsOtherUser && !ownTree(kRunner))
@@ -419,9 +375,12 @@ protected:
         // Another user reaches the device's files through the test's folder.
         if (row.holder == Hold::otherUser && ::chmod(tree.root().c_str(), 0711) != 0)
             return 1;
-        const pid_t holder = row.held.empty() ? 0
-                                              : holdOpen(poi(row.held), row.holder,
-                                                         row.holder == Hold::otherUser ? kOtherUser : 0);
+        const OpenFor how = row.holder == Hold::appending  ? OpenFor::appending
+                            : row.holder == Hold::atOffset ? OpenFor::writingAtOffset
+                                                           : OpenFor::reading;
+        const pid_t holder =
+            row.held.empty() ? 0
+                             : holdOpen(poi(row.held), how, row.holder == Hold::otherUser ? kOtherUser : 0);
         if (holder < 0)
             return 1;
         run.runFileMode(command(zip, described), row.backendAsOtherUser ? asUser(kRunner) : ChildFaults());

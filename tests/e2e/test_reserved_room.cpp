@@ -236,7 +236,7 @@ protected:
         tree.writeFile("commands.xml", "");
         if (!handTreeTo(tree.root(), kRunner))
             return "the tree was not handed to the run's user\n";
-        run.runFileMode(document, asUser());
+        run.runFileMode(document, asUser(kRunner));
         const XmlSummary status = run.status();
         notes << "; " << status.stat() << " " << status.exitCode();
         for (const Laid& file : laid) {
@@ -253,12 +253,6 @@ protected:
             notes << ", margin " << (volumeAt(device).available >= M ? "kept" : "passed");
         handTreeTo(tree.root(), 0);
         return notes.str() + "\n";
-    }
-
-    static ChildFaults asUser() {
-        ChildFaults faults;
-        faults.launcher = userLauncher(kRunner);
-        return faults;
     }
 
     std::string image = tree.path("card.ext4");

@@ -8,12 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +25,7 @@
 
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/Ext4ImageSupport.h"
+#include "tests/e2e/HeldFileSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/OwnMounts.h"
 
@@ -133,49 +131,6 @@ protected:
         return installrun::restoreDeviceCommand(command, false, content, kIndicator, false, true);
     }
 
-    // A process of the run's user that holds `path` open for reading until it is killed; -1 when it could
-    // not open it.
-    static pid_t holdOpen(const std::string& path) {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return -1;
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            ::close(ready[0]);
-            // As the run's user, whose processes the run may look into.
-            const bool same =
-                ::setgid(kRunner) == 0 && ::setuid(kRunner) == 0 && ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0;
-            const char opened = same && ::open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 'y' : 'n';
-            if (::write(ready[1], &opened, 1) != 1 || opened != 'y')
-                ::_exit(1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char opened = 'n';
-        const bool told = holder > 0 && ::read(ready[0], &opened, 1) == 1 && opened == 'y';
-        ::close(ready[0]);
-        if (told)
-            return holder;
-        if (holder > 0) {
-            ::kill(holder, SIGKILL);
-            ::waitpid(holder, nullptr, 0);
-        }
-        return -1;
-    }
-
-    // Makes the file at `path` immutable (`keep`) or not; false when the file system does not take it.
-    static bool keepFromChange(const std::string& path, bool keep) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                          (flags = keep ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
-                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-
     // What became of a device file: "old" as the row laid it out, "missing", or "other".
     std::string became(const std::string& name, const std::string& before) const {
         const std::string path = device + "/" + name;
@@ -203,16 +158,17 @@ protected:
         if (row.map == Map::rootsInRootsFolder && (::chown((device + "/ZORIVAN/MAP").c_str(), 0, 0) != 0 ||
                                                    ::chown((device + "/" + kMap).c_str(), 0, 0) != 0))
             notes << "the map was not handed to root, ";
-        if (row.map == Map::immutable && !keepFromChange(device + "/" + kMap, true))
+        if (row.map == Map::immutable && !setInodeFlag(device + "/" + kMap, FS_IMMUTABLE_FL, true))
             notes << "the map was not made immutable, ";
-        const pid_t holder = row.map == Map::heldOpen ? holdOpen(device + "/" + kMap) : 0;
+        const pid_t holder =
+            row.map == Map::heldOpen ? holdOpen(device + "/" + kMap, OpenFor::reading, kRunner) : 0;
         if (holder < 0)
             notes << "the map is not held open, ";
         if (!check.empty()) {
-            run.runFileMode(check, asUser());
+            run.runFileMode(check, asUser(kRunner));
             notes << "check " << run.status().stat() << " " << run.status().exitCode() << "; ";
         }
-        run.runFileMode(document, asUser());
+        run.runFileMode(document, asUser(kRunner));
         const XmlSummary status = run.status();
         notes << status.stat() << " " << status.exitCode() << ", version " << became(kVersion, version)
               << ", map " << became(kMap, map) << ", record "
@@ -222,15 +178,9 @@ protected:
             ::waitpid(holder, nullptr, 0);
         }
         if (row.map == Map::immutable)
-            keepFromChange(device + "/" + kMap, false);
+            setInodeFlag(device + "/" + kMap, FS_IMMUTABLE_FL, false);
         handTreeTo(tree.root(), 0);
         return notes.str() + "\n";
-    }
-
-    static ChildFaults asUser() {
-        ChildFaults faults;
-        faults.launcher = userLauncher(kRunner);
-        return faults;
     }
 
     std::string image = tree.path("device.ext4");

@@ -122,6 +122,12 @@ std::vector<std::string> straceLauncher(const std::vector<std::string>& options,
 // The launcher that runs a program as the user `user` (and the group of that number, no other groups), or
 // nothing when setpriv is missing: tests then skip.
 std::vector<std::string> userLauncher(uid_t user);
+// A child run as `user` (userLauncher), with no fault of its own.
+inline ChildFaults asUser(uid_t user) {
+    ChildFaults faults;
+    faults.launcher = userLauncher(user);
+    return faults;
+}
 // Hands the tree at `root` and every entry below it (links themselves, not what they lead to) to the user
 // and group `owner`; false when one entry could not be handed over.
 bool handTreeTo(const std::string& root, uid_t owner);
