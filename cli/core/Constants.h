@@ -3,8 +3,11 @@
 // document and the few numbers several jobs must agree on. Texts the GUI or stored files rely on are
 // spelled exactly as they appear there.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/StatusCauses.h"
 
 namespace ZorivanLorix {
 
@@ -78,15 +81,28 @@ inline constexpr wchar_t exitCodeKey[] = L"exitCode";
 inline constexpr wchar_t pathKey[] = L"PATH";
 inline constexpr wchar_t driveKey[] = L"DRIVE";
 inline constexpr wchar_t fileKey[] = L"FILE";
-// Beside FILE, the same path, when a restore failed because that file (a backup file, a local package)
-// changed after its check: a failure of the file, not of the device.
-inline constexpr wchar_t changedFileKey[] = L"CHANGED";
-// Beside FILE, the same path, when an installation left that file on the device as it was because another
-// program writes it: the user can close that program, the device is not at fault.
-inline constexpr wchar_t inUseFileKey[] = L"IN_USE";
-// Beside FILE, the same path, when a backup was refused because a backup's description cannot hold that
-// device file's name as it stands: the user can rename the file, a repeated backup fails alike.
-inline constexpr wchar_t refusedNameKey[] = L"NAME_REFUSED";
+// The causes a failure names beside FILE (platform/StatusCauses.h, where each is told), as wide keys.
+template <std::size_t N>
+struct WideStatusKey {
+    wchar_t text[N];
+};
+template <std::size_t N>
+constexpr WideStatusKey<N> wideStatusKey(const char (&name)[N]) {
+    WideStatusKey<N> key{};
+    for (std::size_t i = 0; i < N; ++i)
+        key.text[i] = static_cast<wchar_t>(name[i]);
+    return key;
+}
+inline constexpr auto changedFileKeyText = wideStatusKey(statusCause::changed);
+inline constexpr auto inUseFileKeyText = wideStatusKey(statusCause::inUse);
+inline constexpr auto refusedNameKeyText = wideStatusKey(statusCause::nameRefused);
+inline constexpr auto unremovableFileKeyText = wideStatusKey(statusCause::unremovable);
+inline constexpr auto tooManyFilesKeyText = wideStatusKey(statusCause::tooManyFiles);
+inline constexpr const wchar_t* changedFileKey = changedFileKeyText.text;
+inline constexpr const wchar_t* inUseFileKey = inUseFileKeyText.text;
+inline constexpr const wchar_t* refusedNameKey = refusedNameKeyText.text;
+inline constexpr const wchar_t* unremovableFileKey = unremovableFileKeyText.text;
+inline constexpr const wchar_t* tooManyFilesKey = tooManyFilesKeyText.text;
 inline constexpr wchar_t pathSizeKey[] = L"PATH_SIZE";
 inline constexpr wchar_t unitKey[] = L"UNIT";
 inline constexpr wchar_t downloadPackageIdKey[] = L"downloadPackageID";
