@@ -11,6 +11,7 @@
 // due when the loop wakes, so a turn that ends while another is due holds the answer for both.
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>

@@ -143,8 +143,8 @@ public:
     // The room questions, each -1 when the folder cannot be measured. Every road that checks a write of
     // ours asks availableSpace(), the room a write of this process may take: the volume's free bytes less
     // the reserves the file system keeps from this user (and from every user), whoever runs the back end.
-    // freeSpace() (the free bytes the volume reports, its reserves among them) and usedSpace() are the
-    // figures the Parts report (CHECK_SIZE's answer, GET_INFO's description), never a check of a write.
+    // freeSpace() (the free bytes the volume reports, its reserves among them) and usedSpace() are what
+    // CHECK_SIZE's answer and GET_INFO's description report, never a check of a write.
     std::int64_t usedSpace();
     std::int64_t freeSpace();
     std::int64_t availableSpace();

@@ -39,6 +39,19 @@ bool containsWorkName(const std::wstring& folder) {
     return false;
 }
 
+// Calls `take` with every file of the backup `name`'s list, its description last: the description stands
+// in a folder only with the whole backup.
+template <typename Take>
+bool forEachFileDescriptionLast(const std::wstring& name, const MoveBackupFolderJob::FileList& files,
+                                Take take) {
+    const std::wstring description = name + L".xml";
+    for (const auto& file : files)
+        if (file.first != description && !take(file.first, file.second))
+            return false;
+    const auto last = files.find(description);
+    return last == files.end() || take(last->first, last->second);
+}
+
 } // namespace
 
 MoveBackupFolderJob::MoveBackupFolderJob() = default;
@@ -96,9 +109,14 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     }
     computeTotalSize();
     // Copying into a folder that is already there would mix two backups, and the clean-up after a
-    // failure could not tell them apart.
+    // failure could not tell them apart; a whole copy of the same backup is the work of a move cut off
+    // after its copies.
     for (const auto& backup : m_backups) {
-        if (Directory_new(joinPath(newFolder, backup.first), false).exists()) {
+        if (!Directory_new(joinPath(newFolder, backup.first), false).exists())
+            continue;
+        if (copiedBefore(backup.first, backup.second)) {
+            m_moved.insert(backup.first);
+        } else {
             StatusXml::instance().reportFailure(
                 {109, L"The path provide for the new backup folder is not valid!"},
                 exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
@@ -160,11 +178,37 @@ int MoveBackupFolderJob::computeTotalSize() {
     return 0;
 }
 
+bool MoveBackupFolderJob::copiedBefore(const std::wstring& name, const FileList& files) const {
+    std::string oldText;
+    std::string newText;
+    if (!readXmlFileText(backupDescriptionPath(m_oldFolder, name), oldText) ||
+        !readXmlFileText(backupDescriptionPath(m_newFolder, name), newText) || oldText != newText)
+        return false;
+    const std::wstring oldBackup = joinPath(m_oldFolder, name);
+    const std::wstring newBackup = joinPath(m_newFolder, name);
+    return forEachFileDescriptionLast(name, files, [&](const std::wstring& relative, std::int64_t listed) {
+        File_platformIndependent copy(joinPath(newBackup, relative), false);
+        File_platformIndependent original(joinPath(oldBackup, relative), false);
+        // Its old copy may have gone already; the new one is then as long as the list says.
+        const std::int64_t size = original.exists() ? original.size() : listed;
+        return copy.exists() && copy.size() == size;
+    });
+}
+
+std::int64_t MoveBackupFolderJob::sizeToCopy() const {
+    std::int64_t size = 0;
+    for (const auto& backup : m_backups)
+        if (m_moved.count(backup.first) == 0)
+            for (const auto& file : backup.second)
+                size = addSize(size, file.second);
+    return size;
+}
+
 int MoveBackupFolderJob::moveBackupFolder() {
     if (!m_ready) {
         return 1;
     }
-    if (m_totalSize > Directory_new(m_newFolder, false).availableSpace()) {
+    if (sizeToCopy() > Directory_new(m_newFolder, false).availableSpace()) {
         StatusXml::instance().reportFailure(
             {104, L"You have not enough space to move the old backup folder to the new one!"},
             exitCodeMoveBackupNotEnoughSpace, {pathValue(m_newFolder), driveValue(m_newFolder)});
@@ -173,8 +217,10 @@ int MoveBackupFolderJob::moveBackupFolder() {
     std::vector<ProgressPhase> phases;
     for (const auto& backup : m_backups) {
         ProgressPhase phase;
-        for (const auto& file : backup.second) {
-            phase.total = addSize(phase.total, file.second);
+        if (m_moved.count(backup.first) == 0) {
+            for (const auto& file : backup.second) {
+                phase.total = addSize(phase.total, file.second);
+            }
         }
         phases.push_back(phase);
     }
@@ -183,27 +229,30 @@ int MoveBackupFolderJob::moveBackupFolder() {
 
     int index = 0;
     for (const auto& backup : m_backups) {
-        m_observer->setPosition(index);
+        m_observer->setPosition(index++);
+        if (m_moved.count(backup.first) != 0) {
+            continue;
+        }
         const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
         const std::wstring newBackup = joinPath(m_newFolder, backup.first);
         if (!Directory_new(newBackup, false).exists()) {
             m_created.insert(backup.first);
         }
-        for (const auto& file : backup.second) {
-            const std::wstring source = shownPath(joinPath(oldBackup, file.first));
-            const std::wstring destination = shownPath(joinPath(newBackup, file.first));
-            if (index < static_cast<int>(m_observer->phases().size())) {
-                m_observer->phases()[index].primaryText = source;
-                m_observer->phases()[index].secondaryText = destination;
-            }
-            File_platformIndependent sourceFile(source, false);
-            File_platformIndependent destinationFile(destination, false);
-            if (copyFileWithProgress(sourceFile, destinationFile, kMoveBuffer) != 0) {
-                removeNewBackupFolders();
-                return -1;
-            }
+        ProgressPhase& phase = m_observer->phases()[static_cast<std::size_t>(index - 1)];
+        const bool copied = forEachFileDescriptionLast(
+            backup.first, backup.second, [&](const std::wstring& relative, std::int64_t /*size*/) {
+                const std::wstring source = shownPath(joinPath(oldBackup, relative));
+                const std::wstring destination = shownPath(joinPath(newBackup, relative));
+                phase.primaryText = source;
+                phase.secondaryText = destination;
+                File_platformIndependent sourceFile(source, false);
+                File_platformIndependent destinationFile(destination, false);
+                return copyFileWithProgress(sourceFile, destinationFile, kMoveBuffer) == 0;
+            });
+        if (!copied) {
+            removeNewBackupFolders();
+            return -1;
         }
-        ++index;
     }
     ProgressObserver::release(m_observer);
     m_observer = nullptr;
@@ -252,9 +301,10 @@ void MoveBackupFolderJob::removeOldBackups() {
             continue;
         }
         const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
-        for (const auto& file : backup.second) {
-            File_platformIndependent(joinPath(oldBackup, file.first), false).remove();
-        }
+        forEachFileDescriptionLast(backup.first, backup.second, [&](const std::wstring& relative, std::int64_t) {
+            File_platformIndependent(joinPath(oldBackup, relative), false).remove();
+            return true;
+        });
         Directory_new folder(oldBackup, false);
         if (folder.isEmpty()) {
             folder.remove();

@@ -2,6 +2,14 @@
 // MOVE_BACKUP_FOLDER: copies every backup listed in the backup root from the old backup folder into a
 // new one with progress, then removes the old copies. A failed or aborted copy leaves the old folder
 // whole and removes what the move created in the new one.
+//
+// A backup's description is the last of its files copied and the last removed: whichever folder holds it
+// holds the whole backup, so a move cut off at any point (killed, unplugged) leaves in the old folder, which
+// the program keeps until the move reports its success, only backups that list and restore whole (a backup
+// whose removal had begun lists no more: its files are no longer all there), and in the new one only whole
+// copies or folders without a description. The same move run again finishes the job: a backup whose whole
+// copy already stands in the new folder (its description the old one's, byte for byte, and every file of
+// its list there at its size) is not copied again, only its old copy goes.
 
 #include <cstdint>
 #include <map>
@@ -49,6 +57,13 @@ private:
     std::int64_t m_totalSize = 0;
     // Backup folders in the new folder that this move made; only they go after a failure.
     std::set<std::wstring> m_created;
+    // Backups whose whole copy a move cut off after its copies left in the new folder.
+    std::set<std::wstring> m_moved;
+
+    // Whether the backup `name` stands whole in the new folder, a copy of the one in the old folder.
+    bool copiedBefore(const std::wstring& name, const FileList& files) const;
+    // The sum of the sizes of the backups still to be copied.
+    std::int64_t sizeToCopy() const;
 };
 
 } // namespace ZorivanLorix

@@ -14,7 +14,8 @@ import unittest
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-includes")
 
 # Two libraries in batches of two: a1+a2 and a3, b1+b2. Only a2 includes a.h, only b2 includes b.h, which
-# b reads through a link in an include root of its own, as the project's libraries read their headers.
+# b reads through a link in an include root of its own, as the project's libraries read their headers; a3
+# includes a_user.h, which includes a.h.
 PROJECT = {
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(planted CXX)\n"
                       "add_library(a STATIC a1.cpp a2.cpp a3.cpp)\nadd_library(b STATIC b1.cpp b2.cpp)\n"
@@ -26,7 +27,8 @@ PROJECT = {
     "inc/b.h": "inline int fromB() { return 2; }",
     "a1.cpp": "int a1() { return 1; }",
     "a2.cpp": '#include "a.h"\nint a2() { return fromA(); }',
-    "a3.cpp": "int a3() { return 3; }",
+    "a3.cpp": '#include "a_user.h"\nint a3() { return viaA(); }',
+    "a_user.h": '#include "a.h"\ninline int viaA() { return fromA(); }',
     "b1.cpp": "int b1() { return 1; }",
     "b2.cpp": '#include "pub/b.h"\nint b2() { return fromB(); }',
 }
@@ -90,12 +92,17 @@ class CheckIncludesSelectionTest(unittest.TestCase):
         # (what changed, the files compiled alone)
         changes = [
             ("nothing", {}, []),
-            ("a header one batch includes", {"a.h": "inline int fromA() { return 10; }"}, ["a2.cpp"]),
+            # a.h itself, and a_user.h, which includes it; a3.cpp is the first file of its batch.
+            ("a header one batch includes", {"a.h": "inline int fromA() { return 10; }"},
+             ["a.h", "a2.cpp", "a_user.h"]),
             ("a header read through an include root's link", {"inc/b.h": "inline int fromB() { return 20; }"},
-             ["b2.cpp"]),
+             ["b.h", "b2.cpp"]),
+            ("a header that includes an unchanged one",
+             {"a_user.h": '#include "a.h"\ninline int viaA() { return fromA() + 1; }'}, ["a_user.h"]),
             ("a new file nothing includes", {"c.h": "int c();"}, []),
             ("the second file of a batch", {"b2.cpp": '#include "pub/b.h"\nint b2() { return fromB() + 1; }'}, ["b2.cpp"]),
-            ("a CMake file", {"CMakeLists.txt": PROJECT["CMakeLists.txt"] + "# touched"}, ["a2.cpp", "b2.cpp"]),
+            ("a CMake file", {"CMakeLists.txt": PROJECT["CMakeLists.txt"] + "# touched"},
+             ["a.h", "a2.cpp", "a_user.h", "b.h", "b2.cpp"]),
         ]
         for folder, inside, generator in BUILDS:
             build = self.build(folder, inside, generator)
@@ -106,6 +113,18 @@ class CheckIncludesSelectionTest(unittest.TestCase):
                     run("git", "checkout", "-q", "--", ".", cwd=self.root)
                     run("git", "clean", "-qfx", "-e", folder, cwd=self.root)
             shutil.rmtree(build)
+
+    def test_a_header_that_lacks_an_include_fails_though_every_file_that_includes_it_compiles(self):
+        # Each file that includes it brings <string> first, so the build and every file alone compile.
+        write(self.root, {"e.h": "inline std::string fromE() { return {}; }",
+                          "b1.cpp": "#include <string>\n#include \"e.h\"\nstd::string b1() { return fromE(); }"})
+        build = self.build("build", True, "Ninja")
+        env = dict(os.environ, LORIX_INCLUDE_CHECK_CXX="c++")
+        done = subprocess.run([sys.executable, os.path.join(self.root, "scripts", "check-includes"), build, "--all"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn("e.h does not compile on its own", done.stdout)
+        self.assertIn("1 failed", done.stdout)
 
     def test_a_build_folder_in_the_tree_does_not_stop_recording_a_base(self):
         build = self.build("mybuild", True, "Ninja")

@@ -447,6 +447,66 @@ TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
     }
 }
 
+// The backup folder's move killed at each removal of the old copies (and at every removal before them): the
+// old folder, which the program keeps until the move succeeds, lists only whole backups, every backup
+// stands whole in one folder or the other, and the same move run again finishes the job.
+TEST_F(BackupFaultsTest, MoveKilledAtEachRemovalLeavesEveryBackupWholeAndFinishesWhenRunAgain) {
+    const std::string log = tree.path("strace.log");
+    if (straceLauncher({}, log).empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    // Two backups of a small device, a full and a personal one, kept aside to start every round from.
+    tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(64 * 1024, 4));
+    fs::remove_all(run.backupRoot());
+    fs::create_directories(run.backupRoot());
+    Command personal = makeBackup("Personal");
+    personal.name = "MAKE_PERSONAL_BACKUP";
+    ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine"), personal})).exitCode, 0);
+    const std::vector<std::string> names = {"Mine", "Personal"};
+    std::map<std::string, std::map<std::string, std::string>> whole;
+    for (const std::string& name : names)
+        whole[name] = snapshot(backup(name));
+    const std::string kept = tree.path("kept");
+    fs::copy(run.backupRoot(), kept, fs::copy_options::recursive);
+    const std::string target = tree.path("target");
+    const std::string move = commandDocument(
+        {{"MOVE_BACKUP_FOLDER", {{"OldFolder", run.backupRoot()}, {"NewFolder", target}}}});
+
+    int killed = 0;
+    for (int when = 1; when <= 40; ++when) {
+        SCOPED_TRACE("killed at removal " + std::to_string(when));
+        fs::remove_all(run.backupRoot());
+        fs::remove_all(target);
+        fs::copy(kept, run.backupRoot(), fs::copy_options::recursive);
+        fs::create_directories(target);
+        ChildFaults kill;
+        kill.launcher = straceLauncher({"-e", "trace=unlink,unlinkat,rmdir", "-e",
+                                        "inject=unlink,unlinkat,rmdir:signal=KILL:when=" + std::to_string(when)},
+                                       log);
+        const ProcessResult result = run.runFileMode(move, kill);
+        if (!result.signaled) {
+            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+            break; // no removal left to be killed at
+        }
+        ++killed;
+        const std::vector<std::string> listed = listedBackups();
+        for (const std::string& name : names) {
+            const bool inOld = snapshot(backup(name)) == whole[name];
+            const bool inNew = snapshot(target + "/" + name) == whole[name];
+            EXPECT_TRUE(inOld || inNew) << name;
+            const bool isListed = std::find(listed.begin(), listed.end(), name) != listed.end();
+            EXPECT_TRUE(inOld || !isListed) << name << " is listed in the old folder but not whole there";
+        }
+        // The old folder untouched, or the copies all made: the same move finishes what the first began.
+        const ProcessResult again = run.runFileMode(move);
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput << readFile(log);
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        for (const std::string& name : names)
+            EXPECT_TRUE(snapshot(target + "/" + name) == whole[name]) << name;
+        EXPECT_TRUE(snapshot(run.backupRoot()).empty()); // what a killed pruning left holds no file
+    }
+    EXPECT_GE(killed, 4);
+}
+
 // The new backup's data reach the disk before it takes the name of the old one, which is removed only
 // afterwards: one flush of the backup folder's file system, not one a file.
 TEST_F(BackupFaultsTest, BackupIsFlushedOnceBeforeItTakesTheName) {
