@@ -246,8 +246,8 @@ void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) 
     }
     // A value may come from outside (a device path, a name, a record's value, a back-end text): the
     // dialog shows its start and its end, whatever path brought it here and however long it is, set apart
-    // from the catalogue's words, which it cannot reorder. A placeholder without a value shows as empty
-    // (filledText).
+    // from the catalogue's words, which it cannot reorder. A value that is empty or missing fills nothing:
+    // its placeholder stays as the catalogue writes it ("[DRIVE]").
     QList<TextValue> values;
     for (const auto& parameter : errorCode.parameters) {
         if (parameter.second.isEmpty())

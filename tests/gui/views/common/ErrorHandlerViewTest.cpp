@@ -15,7 +15,6 @@
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
-#include "tests/support/gui/CataloguePlaceholders.h"
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/WholeCharacters.h"
@@ -321,10 +320,7 @@ TEST(ErrorHandlerViewTest, EveryWindowOfTheCatalogueKeepsItsWordsAboveTheButtons
     static const QRegularExpression figure(QStringLiteral("^(AVAILABLE|NEEDED|MISSING)SPACE(INT|EXT)$"));
     ErrorDataReader reader;
     for (const QString& code : reader.codes()) {
-        // The placeholders of the code's texts, each shown by its name.
-        boost::shared_ptr<ErrorCode> named = makeErrorCode(code);
-        named->parameters = placeholdersByTheirNames();
-        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(named);
+        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(makeErrorCode(code));
         if (entry->kind == ErrorKindStatusOnly)
             continue;
         QStringList names{QStringLiteral("FILE")};
