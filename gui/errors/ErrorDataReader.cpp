@@ -35,7 +35,7 @@ const char* const kFields[] = {"H", "D", "S", "T"};
 const QString* const kCauseKeys[] = {&kChangedKey, &kInUseKey, &kRefusedNameKey};
 // What the window shows of a value: a few lines whatever the record, the device or the server gave, so
 // that the catalogue's sentence around it and the dialog's buttons stay in sight.
-const int kShownValueCharacters = 100;
+const int kShownValueColumns = 100;
 const int kShownValueLines = 3;
 
 QString parameterOf(const ErrorCode& errorCode, const QString& name) {
@@ -253,7 +253,7 @@ void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) 
         if (parameter.second.isEmpty())
             continue;
         values.append({placeholderOf(parameter.first),
-                       shortenedInTheMiddle(parameter.second, kShownValueCharacters, kShownValueLines,
+                       shortenedInTheMiddle(parameter.second, kShownValueColumns, kShownValueLines,
                                             shownTextCap(ShownText::Message))});
     }
     for (QString* text : {&model.header, &model.description, &model.solution})
