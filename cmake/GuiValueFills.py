@@ -3,10 +3,9 @@
 
 A value from outside (a device's, backup's or file's name, a version, a record's value) that goes into a
 text of the program's own is set apart there as an isolate (gui/core/IsolatedText.h), escaped where the
-text is markup and put in as given in the log: filledText (gui/core/FilledText.h) does all of it, and
-leaves no placeholder of the program's own in sight. A text joined by hand around isolatedText does only
-the first. This check finds every call of isolatedText in gui/ and fails on each outside the fill
-function and the isolate's own files.
+text is markup and put in as given in the log: filledText (gui/core/FilledText.h) does all of it. A text
+joined by hand around isolatedText does only the first. This check finds every call of isolatedText in
+gui/ and fails on each outside the fill function and the isolate's own files.
 
 Usage: GuiValueFills.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when isolatedText is called only there, 1 otherwise (each finding on a line of its own).

@@ -81,13 +81,15 @@ QString boundedText(ShownText kind, const QString& text);
 // The text cut to `cap` for a label, a dialog or a tooltip; nothing is inserted into it, so what the user
 // copies is what came.
 QString boundedForLayout(const QString& text, int cap = kShownTextCap);
-// A value as a window's sentence shows it (an error window's): whole where it has at most `characters`
-// characters (grapheme clusters, as the user counts them) on at most `lines` lines in at most `units`
-// UTF-16 units; else its start and its end, each within half of those, around one "…", so that a path keeps
-// its drive and its file name and the sentence around it stays in sight. It is cut there only, however
-// long the value: nothing is cut off its end before. A character is never cut: one too long for its half
-// (a letter with thousands of marks) is left out whole.
-QString shortenedInTheMiddle(const QString& text, int characters, int lines,
+// A value as a window's sentence shows it (an error window's): whole where its characters (grapheme
+// clusters, as the user counts them) take at most `columns` columns, on at most `lines` lines in at most
+// `units` UTF-16 units; else its start and its end, each within half of those, around one "…", so that a
+// path keeps its drive and its file name and the sentence around it stays in sight. A character takes one
+// column, a wide one (an ideograph, a Hangul syllable, a pictograph) two, as the window lays it out about
+// twice as wide: a value takes about as many lines in any script. It is cut there only, however long the
+// value: nothing is cut off its end before. A character is never cut: one too long for its half (a letter
+// with thousands of marks) is left out whole.
+QString shortenedInTheMiddle(const QString& text, int columns, int lines,
                              int units = shownTextCap(ShownText::Message));
 // Notes as a notes box shows them: whole up to kNotesTextCap; a longer note is cut there and followed by
 // a line of its own that says so.

@@ -16,27 +16,6 @@ QString formed(const QString& value, TextForm form) {
     }
     return value;
 }
-
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-// The size of the placeholder of the program's own that begins at `at` ("[FILE]", "[product name]": in
-// brackets, a letter followed by letters, digits, "_" and blanks), or 0 where none begins there.
-qsizetype ownPlaceholderAt(const QString& text, qsizetype at) {
-    if (text.at(at) != QLatin1Char('[') || at + 1 >= text.size() || !isAsciiLetter(text.at(at + 1)))
-        return 0;
-    for (qsizetype i = at + 2; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char(']'))
-            return i + 1 - at;
-        if (!isAsciiLetter(c) && (c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('_') &&
-            c != QLatin1Char(' '))
-            return 0;
-    }
-    return 0;
-}
 } // namespace
 
 QString filledText(const QString& text, const QList<TextValue>& values, TextForm form,
@@ -59,12 +38,7 @@ QString filledText(const QString& text, const QList<TextValue>& values, TextForm
             at += placeholder.size();
             replaced = true;
         }
-        if (replaced)
-            continue;
-        // A placeholder whose value is missing shows as empty, never by its name.
-        if (const qsizetype unfilled = ownPlaceholderAt(text, at))
-            at += unfilled;
-        else
+        if (!replaced)
             filled += text.at(at++);
     }
     return filled;

@@ -23,10 +23,9 @@ enum class TextForm {
     Log,    // the log: the value as given
 };
 
-// `text` with each placeholder filled with its value in the given form. An empty value empties its
-// placeholder, and so does a missing one: a placeholder of the program's own ("[FILE]", "[product name]":
-// a word in brackets) that no value fills is left out, so that the user never reads its name. Where two
-// placeholders begin at the same place, the first listed wins.
+// `text` with each placeholder filled with its value in the given form (an empty value empties its
+// placeholder); a placeholder that no value is given for stays as it is written. Where two placeholders
+// begin at the same place, the first listed wins.
 QString filledText(const QString& text, const QList<TextValue>& values, TextForm form = TextForm::Plain,
                    Qt::CaseSensitivity placeholderCase = Qt::CaseSensitive);
 

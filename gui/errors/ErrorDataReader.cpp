@@ -35,7 +35,7 @@ const char* const kFields[] = {"H", "D", "S", "T"};
 const QString* const kCauseKeys[] = {&kChangedKey, &kInUseKey, &kRefusedNameKey};
 // What the window shows of a value: a few lines whatever the record, the device or the server gave, so
 // that the catalogue's sentence around it and the dialog's buttons stay in sight.
-const int kShownValueCharacters = 100;
+const int kShownValueColumns = 100;
 const int kShownValueLines = 3;
 
 QString parameterOf(const ErrorCode& errorCode, const QString& name) {
@@ -246,14 +246,14 @@ void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) 
     }
     // A value may come from outside (a device path, a name, a record's value, a back-end text): the
     // dialog shows its start and its end, whatever path brought it here and however long it is, set apart
-    // from the catalogue's words, which it cannot reorder. A placeholder without a value shows as empty
-    // (filledText).
+    // from the catalogue's words, which it cannot reorder. A value that is empty or missing fills nothing:
+    // its placeholder stays as the catalogue writes it ("[DRIVE]").
     QList<TextValue> values;
     for (const auto& parameter : errorCode.parameters) {
         if (parameter.second.isEmpty())
             continue;
         values.append({placeholderOf(parameter.first),
-                       shortenedInTheMiddle(parameter.second, kShownValueCharacters, kShownValueLines,
+                       shortenedInTheMiddle(parameter.second, kShownValueColumns, kShownValueLines,
                                             shownTextCap(ShownText::Message))});
     }
     for (QString* text : {&model.header, &model.description, &model.solution})

@@ -28,14 +28,6 @@ IUserInteractionManager* shell() {
     return IUserInteractionManager::registered();
 }
 
-// One of the program's choices at a time: an error window on screen is answered before the close asks
-// (its report may be shown only once, and its answer may be Retry). Said in the log when it holds.
-bool errorWindowStands() {
-    if (!ErrorWindows::anyRegisteredOpen())
-        return false;
-    GuiLogger::instance()->addEntry(QStringLiteral("Exit waits for the error window's answer"));
-    return true;
-}
 } // namespace
 
 ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice)
@@ -138,6 +130,13 @@ void ExitController::stopKeeping() {
     m_kept = false;
     disconnect(m_busyEnded);
     disconnect(m_errorAnswered);
+}
+
+bool ExitController::errorWindowStands() {
+    if (!m_work.errorWindowStands())
+        return false;
+    GuiLogger::instance()->addEntry(QStringLiteral("Exit waits for the error window's answer"));
+    return true;
 }
 
 bool ExitController::stillBusy() {

@@ -60,6 +60,10 @@ private:
     // The kept request is acted on once the program is idle and no error window waits for an answer.
     void busyEnded();
     bool stillBusy();
+    // One of the program's choices at a time: an error window on screen is answered before the close asks
+    // (its report may be shown only once, and its answer may be Retry). The work area knows whether one
+    // stands; said in the log when it holds the close.
+    bool errorWindowStands();
     void stopKeeping();
     void hideQuestions();
     // The exit that went on under the busy state's word ends here without ending the program.

@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <vector>
 
+#include "gui/core/Characters.h"
 #include "gui/core/IsolatedText.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/errors/ViewResult.h"
@@ -90,128 +91,159 @@ bool beginsLine(const QString& text, qsizetype position) {
     return before.direction() == QChar::DirB || before == QChar::LineSeparator;
 }
 
-// Whether the character beginning at `position` is a word of its own: an ideograph, a kana, a hangul
-// syllable, a pictograph or a flag, which the label may part from its neighbours (and lays out in lines
-// that it fills to their end).
-bool wordOfItsOwn(const QString& text, qsizetype position) {
-    char32_t c = text.at(position).unicode();
-    if (text.at(position).isHighSurrogate() && position + 1 < text.size() &&
-        text.at(position + 1).isLowSurrogate())
-        c = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
-    switch (QChar::script(c)) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-    case QChar::Script_Bopomofo:
-    case QChar::Script_Yi:
-        return true;
-    default:
-        return QChar::category(c) == QChar::Symbol_Other;
-    }
+// Where the text before `end` ends without the spaces it ends in, `from` at the most.
+qsizetype withoutSpaces(const QString& text, qsizetype from, qsizetype end) {
+    while (end > from && text.at(end - 1).isSpace())
+        --end;
+    return end;
 }
+
+// The places where the label may break a line of the text, in order, the text's end the last.
+std::vector<qsizetype> linePlaces(const QString& text) {
+    std::vector<qsizetype> places;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary())
+        places.push_back(at);
+    return places;
+}
+
+// A word as the user sees it: from one space to the next, whatever its script. Its places to break a
+// line are places[first] to places[last]; places[last] is where the next word begins, `end` where its
+// own characters end (before the spaces that follow them).
+struct Word {
+    qsizetype start;
+    qsizetype end;
+    size_t first;
+    size_t last;
+};
+
+std::vector<Word> wordsOf(const QString& text, const std::vector<qsizetype>& places) {
+    std::vector<Word> words;
+    qsizetype start = 0;
+    size_t first = 0;
+    for (size_t last = 0; last < places.size(); ++last) {
+        const qsizetype next = places[last];
+        if (next < text.size() && !text.at(next - 1).isSpace())
+            continue;
+        words.push_back({start, withoutSpaces(text, start, next), first, last});
+        start = next;
+        first = last + 1;
+    }
+    return words;
+}
+
+// The line breaks that a text gets from here in a label of the given font and width, in order.
+class LineBreaks {
+public:
+    LineBreaks(const QString& text, const std::vector<qsizetype>& places, const QFont& font, qreal width)
+        : m_text(text), m_places(places), m_metrics(font), m_width(width) {}
+
+    bool wider(qsizetype from, qsizetype to) const {
+        return m_metrics.horizontalAdvance(m_text.mid(from, to - from)) > m_width;
+    }
+
+    // A word wider than the label begins a line and gets lines that fit, each up to a place of its own
+    // where one is, else between two characters. Returns where its last line begins.
+    qsizetype breakWord(const Word& word) {
+        if (!beginsLine(m_text, word.start))
+            breakAt(word.start);
+        qsizetype line = word.start;
+        qsizetype pieceStart = word.start;
+        for (size_t place = word.first; place <= word.last; ++place) {
+            const qsizetype pieceEnd = place == word.last ? word.end : m_places[place];
+            if (wider(line, pieceEnd) && pieceStart > line) {
+                breakAt(pieceStart);
+                line = pieceStart;
+            }
+            line = breakBetweenCharacters(line, pieceEnd);
+            pieceStart = pieceEnd;
+        }
+        return line;
+    }
+
+    // What follows the word in its paragraph begins a line of its own, unless all of it fits beside the
+    // word's last line.
+    void endWord(const Word& word, qsizetype lastLine) {
+        const qsizetype next = m_places[word.last];
+        if (next == m_text.size() || beginsLine(m_text, next))
+            return;
+        for (size_t place = word.last + 1; place < m_places.size(); ++place) {
+            if (wider(lastLine, withoutSpaces(m_text, next, m_places[place]))) {
+                breakAt(next);
+                return;
+            }
+            if (beginsLine(m_text, m_places[place]))
+                return;
+        }
+    }
+
+    // The text with its breaks, each ending the value's isolates that are open there and beginning them
+    // again after it.
+    QString applied() const {
+        QString wrapped;
+        qsizetype copied = 0;
+        for (const qsizetype position : m_breaks) {
+            wrapped += QStringView(m_text).mid(copied, position - copied);
+            wrapped += lineBreakAt(m_text, position);
+            copied = position;
+        }
+        wrapped += QStringView(m_text).mid(copied);
+        return wrapped;
+    }
+
+    bool empty() const { return m_breaks.empty(); }
+
+private:
+    void breakAt(qsizetype position) {
+        if (m_breaks.empty() || m_breaks.back() < position)
+            m_breaks.push_back(position);
+    }
+
+    // Breaks the line that begins at `line` between two characters, as often as what is left of it up
+    // to `end` does not fit, each line holding at least one character. Returns where the last begins.
+    qsizetype breakBetweenCharacters(qsizetype line, qsizetype end) {
+        while (wider(line, end)) {
+            const qsizetype fits =
+                takeCharacters(m_text, line, end, [this, line](qsizetype begin, qsizetype to) {
+                    return begin == line || !wider(line, to);
+                });
+            if (fits == end)
+                break;
+            breakAt(fits);
+            line = fits;
+        }
+        return line;
+    }
+
+    const QString& m_text;
+    const std::vector<qsizetype>& m_places;
+    const QFontMetricsF m_metrics;
+    const qreal m_width;
+    std::vector<qsizetype> m_breaks;
+};
 } // namespace
 
 void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
     // Measured in the font the style sheet gives the label, which it has once polished.
     label.ensurePolished();
-    const QFontMetricsF metrics(label.font());
     const qreal width = label.width();
     if (width <= 0)
         return;
-    const auto wider = [&](qsizetype from, qsizetype to) {
-        return metrics.horizontalAdvance(text.mid(from, to - from)) > width;
-    };
     // The label spreads every line of a paragraph but its last over its whole width: a line of words
-    // between its spaces, a line without a space between its characters. A word as the user sees it
-    // (from one space to the next; an ideograph or a pictograph is one by itself) may hold places of its
-    // own where the label breaks a line (after a slash, an ellipsis), so the label would lay a word wider
-    // than itself over several lines of its own choice, each spread letter by letter, after the line
-    // before it spread over the width. Such a word gets the breaks of its lines from here: it begins a line
-    // of its own, each of its lines holds what fits of it (up to a place of its own where one is, else
-    // between two characters as the user counts them, never inside one), and its last line ends before what
-    // follows unless all the rest of the paragraph fits beside it. Each line so ended ends as a paragraph's
-    // last line does, as wide as it is. A word that fits is the label's to place.
-    std::vector<qsizetype> places; // where the label may break a line, the text's end the last
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary())
-        places.push_back(at);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    const auto wordEndsAt = [&](qsizetype position) {
-        if (position == text.size() || text.at(position - 1).isSpace() || wordOfItsOwn(text, position))
-            return true;
-        characters.setPosition(position);
-        return wordOfItsOwn(text, characters.toPreviousBoundary());
-    };
-    std::vector<qsizetype> breaks;
-    const auto breakAt = [&](qsizetype position) {
-        if (breaks.empty() || breaks.back() < position)
-            breaks.push_back(position);
-    };
-    const auto withoutSpaces = [&](qsizetype from, qsizetype end) {
-        while (end > from && text.at(end - 1).isSpace())
-            --end;
-        return end;
-    };
-    qsizetype wordStart = 0;
-    size_t first = 0; // the word's first place
-    for (size_t last = 0; last < places.size(); ++last) {
-        const qsizetype next = places[last];
-        if (!wordEndsAt(next))
-            continue;
-        const qsizetype start = wordStart;
-        const size_t from = first;
-        wordStart = next;
-        first = last + 1;
-        const qsizetype wordEnd = withoutSpaces(start, next);
-        if (wordEnd == start || !wider(start, wordEnd))
-            continue;
-        if (!beginsLine(text, start))
-            breakAt(start);
-        qsizetype line = start;
-        qsizetype pieceStart = start;
-        for (size_t place = from; place <= last; ++place) {
-            const qsizetype pieceEnd = place == last ? wordEnd : places[place];
-            if (wider(line, pieceEnd) && pieceStart > line) {
-                breakAt(pieceStart);
-                line = pieceStart;
-            }
-            if (wider(line, pieceEnd)) {
-                qsizetype fits = line;
-                characters.setPosition(line);
-                for (qsizetype at = characters.toNextBoundary(); at > 0 && at <= pieceEnd;
-                     at = characters.toNextBoundary()) {
-                    if (fits > line && wider(line, at)) {
-                        breakAt(fits);
-                        line = fits;
-                    }
-                    fits = at;
-                }
-            }
-            pieceStart = pieceEnd;
-        }
-        // What follows in the paragraph, place by place, as long as it fits beside the word's last line.
-        for (size_t place = last + 1; next < text.size() && !beginsLine(text, next) && place < places.size();
-             ++place) {
-            if (wider(line, withoutSpaces(next, places[place]))) {
-                breakAt(next);
-                break;
-            }
-            if (beginsLine(text, places[place]))
-                break;
-        }
+    // between its spaces, a line without a space between its characters. A word (a path, a name shortened
+    // in its middle, a value in any script) may hold places of its own where the label breaks a line (after
+    // a slash, an ellipsis, between two ideographs or pictographs), so the label would lay a word wider than
+    // itself over lines of its own choice, each spread over the width, after the line before it spread as
+    // well. Such a word gets the breaks of its lines from here, each line so ended laid out as a paragraph's
+    // last line, as wide as it is. A word that fits is the label's to place.
+    const std::vector<qsizetype> places = linePlaces(text);
+    LineBreaks breaks(text, places, label.font(), width);
+    for (const Word& word : wordsOf(text, places)) {
+        if (word.end > word.start && breaks.wider(word.start, word.end))
+            breaks.endWord(word, breaks.breakWord(word));
     }
-    if (breaks.empty())
-        return;
-    QString wrapped;
-    qsizetype copied = 0;
-    for (const qsizetype position : breaks) {
-        wrapped += QStringView(text).mid(copied, position - copied);
-        wrapped += lineBreakAt(text, position);
-        copied = position;
-    }
-    wrapped += QStringView(text).mid(copied);
-    text = wrapped;
+    if (!breaks.empty())
+        text = breaks.applied();
 }
 
 void ErrorHandlerView::changeEvent(QEvent* event) {

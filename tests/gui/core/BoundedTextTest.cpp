@@ -12,7 +12,9 @@ namespace ZorivanLorix {
 namespace {
 
 const QChar kEllipsis(0x2026);
-const QString kPair = QString::fromUtf8("\xF0\x9F\x97\xBA"); // one character, two UTF-16 units
+const QString kPair = QString::fromUtf8("\xF0\x9F\x97\xBA");  // one character, two UTF-16 units
+const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80"); // a wide one
+const QChar kIdeograph(0x5730);
 
 QString repeated(const QString& piece, int times) {
     QString text;
@@ -93,7 +95,7 @@ TEST(BoundedTextTest, NotesAreWholeUpToTheirCapAndSayWhereTheyWereCut) {
 }
 
 // A value in a window's sentence: whole while short, else its start and its end around "…", with at most
-// the given characters (as the user counts them) and lines; no character is parted.
+// the given columns of characters (as the user counts them) and lines; no character is parted.
 TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsParted) {
     const QString combined = QStringLiteral("e\u0301"); // one character, two code points
     const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // one character, four units
@@ -114,6 +116,12 @@ TEST(BoundedTextTest, AValueForAWindowKeepsItsStartAndItsEndAndNoCharacterIsPart
          repeated(flag, 5) + kEllipsis + repeated(flag, 5)},
         {"a letter and its accent", repeated(combined, 11),
          repeated(combined, 5) + kEllipsis + repeated(combined, 5)},
+        // A wide character takes two of the columns: the window lays it out about twice as wide.
+        {"five ideographs", QString(5, kIdeograph), QString(5, kIdeograph)},
+        {"six ideographs", QString(6, kIdeograph),
+         QString(2, kIdeograph) + kEllipsis + QString(2, kIdeograph)},
+        {"a letter and pictographs", QStringLiteral("a") + repeated(kSmile, 5),
+         QStringLiteral("a") + repeated(kSmile, 2) + kEllipsis + repeated(kSmile, 2)},
         {"three lines", QStringLiteral("ab\ncd\nef"), QStringLiteral("ab\ncd\nef")},
         {"many short lines", QStringLiteral("1\n2\n3\n4\n5"),
          QStringLiteral("1\n2") + kEllipsis + QStringLiteral("4\n5")},

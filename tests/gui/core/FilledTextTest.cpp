@@ -55,12 +55,12 @@ TEST(FilledTextTest, AValueStandsApartOnTheScreenAndAsGivenInTheLog) {
          {{"[A]", "[B]"}, {"[B]", "y"}},
          TextForm::Plain,
          apart("[B]") + " " + apart("y")},
-        {"a placeholder without a value shows as empty, never by its name",
+        {"a placeholder without a value stays as it is written",
          "[A] [C] [product name] [NEW_2]",
          {{"[A]", "x"}},
          TextForm::Plain,
-         apart("x") + "   "},
-        {"and is left out of the log too", "Map [Name].", {}, TextForm::Log, "Map ."},
+         apart("x") + " [C] [product name] [NEW_2]"},
+        {"in the log too", "Map [Name].", {}, TextForm::Log, "Map [Name]."},
         {"brackets around no name stay", "[1] [] [ a] [a-b] [a", {}, TextForm::Plain, "[1] [] [ a] [a-b] [a"},
         {"an empty value empties its placeholder", "Map [A].", {{"[A]", ""}}, TextForm::Plain, "Map ."},
         {"a numbered one", "%1 (a part)", {{"%1", "host"}}, TextForm::Plain, apart("host") + " (a part)"},
@@ -73,7 +73,7 @@ TEST(FilledTextTest, AValueStandsApartOnTheScreenAndAsGivenInTheLog) {
     EXPECT_EQ(
         filledText("[path] [PATH]", {{"[PATH]", "a"}, {"[path]", "b"}}, TextForm::Log, Qt::CaseInsensitive),
         "a a");
-    EXPECT_EQ(filledText("[path] [PATH]", {{"[PATH]", "a"}}, TextForm::Log), " a");
+    EXPECT_EQ(filledText("[path] [PATH]", {{"[PATH]", "a"}}, TextForm::Log), "[path] a");
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include "gui/errors/ErrorDataReader.h"
-#include "tests/support/gui/CataloguePlaceholders.h"
 
 using namespace ZorivanLorix;
 
@@ -13,14 +12,6 @@ namespace {
 
 QString shownText(const ErrorModel& model) {
     return QStringList{model.header, model.description, model.solution}.join(QLatin1Char('\n'));
-}
-
-// The code's texts with each placeholder shown by its name ("[FILE]"), which a lookup would otherwise
-// leave out for want of a value.
-QString textWithPlaceholders(ErrorDataReader& reader, const char* code) {
-    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(QLatin1String(code));
-    errorCode->parameters = placeholdersByTheirNames();
-    return withoutIsolates(shownText(*reader.getErrorModel(errorCode)));
 }
 
 QString buttonsOf(const ErrorModel& model) {
@@ -103,7 +94,9 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1146", damaged, {}},
         {"CB1105", {"folder for temporary files does not exist"}, {"cleaned up"}},
         // the server does not support the device's software (registration list, route transfer)
-        {"FS201", {"software of your device", "not supported", "update", "Support Center"}, {"not registered"}},
+        {"FS201",
+         {"software of your device", "not supported", "update", "Support Center"},
+         {"not registered"}},
         // the GUI's own codes
         {"CG2002", {"already has this name"}, {"not supported"}},
         {"CG2007", {"folder cannot be used", "special characters"}, {"file could not be read"}},
@@ -118,7 +111,7 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
     ErrorDataReader reader;
     for (const CauseCase& c : cases) {
         SCOPED_TRACE(c.code);
-        const QString text = textWithPlaceholders(reader, c.code);
+        const QString text = shownText(*reader.getErrorModel(makeErrorCode(QLatin1String(c.code))));
         for (const QString& words : c.mustName)
             EXPECT_TRUE(text.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\n"
                                                                    << text.toStdString();

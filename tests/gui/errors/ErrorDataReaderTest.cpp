@@ -231,16 +231,9 @@ TEST(ErrorDataReaderTest, CompleteRowsAndSharedTextsAreWordForWord) {
         {"FS100", &ErrorModel::description, "=> depends on the query"},
     };
     ErrorDataReader reader;
-    // The catalogue's words with its placeholders: each filled with its own name, and without the line
-    // that names a file where the text has no place for it.
-    const QString fileLine = QStringLiteral("\nFile: [FILE]");
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.code);
-        QString text =
-            withoutIsolates((*lookUp(reader, QLatin1String(c.code), placeholdersByTheirNames())).*c.field);
-        if (c.field == &ErrorModel::description && text.endsWith(fileLine))
-            text.chop(fileLine.size());
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ((*lookUp(reader, QLatin1String(c.code))).*c.field, c.text);
     }
 }
 
@@ -279,27 +272,73 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_FALSE(variant->solution.contains(QStringLiteral("memory card")));
     EXPECT_TRUE(lookUp(reader, QStringLiteral("CB1042"))->solution.contains(QStringLiteral("memory card")));
 
-    // Ascending names, case ignored; a placeholder whose value is empty or missing shows as empty, never
-    // by its name; the link text is never filled.
-    const boost::shared_ptr<ErrorModel> filled =
-        lookUp(reader, QStringLiteral("XX1"),
-               {{"DRIVE", ""}, {"PATH", "/media/card"}, {"RestoreNumber", "30"}, {"path", "/other"}});
-    const QString card = apart(QStringLiteral("/media/card"));
-    EXPECT_EQ(filled->header, QStringLiteral("Restore ") + apart(QStringLiteral("30")) +
-                                  QStringLiteral(" of ") + card + QStringLiteral(" (XX1)"));
-    EXPECT_EQ(filled->description, card + QStringLiteral(" on , ") + card + QStringLiteral(" again"));
-    EXPECT_EQ(filled->solution, card + QStringLiteral(" "));
-    EXPECT_EQ(filled->linkText, QStringLiteral("[PATH]"));
-    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution,
-              apart(QStringLiteral("/lower")) + QStringLiteral(" "));
-
     // Two lookups are independent copies of the entry.
     const boost::shared_ptr<ErrorModel> first = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/a"}});
-    const boost::shared_ptr<ErrorModel> second = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/b"}});
+    const boost::shared_ptr<ErrorModel> second = lookUp(reader, QStringLiteral("XX1"));
     first->solution = QStringLiteral("changed");
-    const QString b = apart(QStringLiteral("/b"));
-    EXPECT_EQ(second->description, b + QStringLiteral(" on , ") + b + QStringLiteral(" again"));
-    EXPECT_EQ(second->solution, b + QStringLiteral(" "));
+    EXPECT_EQ(second->description, QStringLiteral("[PATH] on [DRIVE], [PATH] again"));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"))->solution, QStringLiteral("[path] [Unknown]"));
+}
+
+// Each value fills every place of its placeholder in the header, the description and the solution,
+// whatever the case of its name; a placeholder whose value is empty or missing stays in sight as it is
+// written, so that the user reads that something is not known rather than a sentence with a hole; the
+// link text is never filled.
+TEST(ErrorDataReaderTest, AValueFillsItsPlaceholderAndOneWithoutAValueStaysAsWritten) {
+    ReaderWithPlaceholders reader;
+    const QString card = apart(QStringLiteral("/media/card"));
+    const QString lower = apart(QStringLiteral("/lower"));
+    const struct {
+        const char* what;
+        ErrorParameters parameters;
+        QString header;
+        QString description;
+        QString solution;
+    } rows[] = {
+        {"PATH given and DRIVE empty",
+         {{"DRIVE", ""}, {"PATH", "/media/card"}, {"RestoreNumber", "30"}, {"path", "/other"}},
+         QStringLiteral("Restore ") + apart(QStringLiteral("30")) + QStringLiteral(" of ") + card,
+         card + QStringLiteral(" on [DRIVE], ") + card + QStringLiteral(" again"),
+         card + QStringLiteral(" [Unknown]")},
+        {"a name in another case",
+         {{"path", "/lower"}},
+         QStringLiteral("Restore [RESTORENUMBER] of ") + lower,
+         lower + QStringLiteral(" on [DRIVE], ") + lower + QStringLiteral(" again"),
+         lower + QStringLiteral(" [Unknown]")},
+        {"every value empty",
+         {{"DRIVE", ""}, {"PATH", ""}, {"RestoreNumber", ""}},
+         QStringLiteral("Restore [RESTORENUMBER] of [PATH]"),
+         QStringLiteral("[PATH] on [DRIVE], [PATH] again"),
+         QStringLiteral("[path] [Unknown]")},
+        {"no values",
+         {},
+         QStringLiteral("Restore [RESTORENUMBER] of [PATH]"),
+         QStringLiteral("[PATH] on [DRIVE], [PATH] again"),
+         QStringLiteral("[path] [Unknown]")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const boost::shared_ptr<ErrorModel> model = lookUp(reader, QStringLiteral("XX1"), row.parameters);
+        EXPECT_EQ(model->header, row.header + QStringLiteral(" (XX1)"));
+        EXPECT_EQ(model->description, row.description);
+        EXPECT_EQ(model->solution, row.solution);
+        EXPECT_EQ(model->linkText, QStringLiteral("[PATH]"));
+    }
+}
+
+// No sentence of the catalogue loses a placeholder when the error brings no values: each shows every
+// placeholder the catalogue writes in it, as it is written.
+TEST(ErrorDataReaderTest, EverySentenceKeepsItsPlaceholdersWhenNoValueIsGiven) {
+    const std::map<QString, CataloguePlaceholders> written = cataloguePlaceholders();
+    ASSERT_FALSE(written.empty());
+    ErrorDataReader reader;
+    for (const auto& entry : written) {
+        SCOPED_TRACE(entry.first.toStdString());
+        const boost::shared_ptr<ErrorModel> model = lookUp(reader, entry.first);
+        EXPECT_EQ(placeholdersIn(model->header), entry.second.header);
+        EXPECT_EQ(placeholdersIn(model->description), entry.second.description);
+        EXPECT_EQ(placeholdersIn(model->solution), entry.second.solution);
+    }
 }
 
 // The reports of an operation the device did not finish name the moment it began as its record gives it,
@@ -435,8 +474,8 @@ QString filledTo(qsizetype units, const QString& piece) {
 // However long a value, the window shows its start and its end around one "…", each cut where a
 // character begins, so that a path keeps its file name: a value over the old cap of 4,096 units lost its
 // end (a second "…" where the file name belonged) and could lose half of a character there. A value that
-// is empty or missing shows as nothing, never as the placeholder's name. The value itself, which a log or
-// a report takes, stays as it came.
+// is empty or missing leaves the catalogue's text as it is. The value itself, which a log or a report
+// takes, stays as it came.
 TEST(ErrorDataReaderTest, AValueOfAnyLengthShowsItsStartAndItsFileName) {
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
                                              "\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6"); // 11 units
@@ -472,14 +511,17 @@ TEST(ErrorDataReaderTest, AValueOfAnyLengthShowsItsStartAndItsFileName) {
                 code->parameters[QLatin1String(window.name)] = *row.value;
             const boost::shared_ptr<ErrorModel> model = reader.getErrorModel(code);
             const QString shownText = model->header + model->description + model->solution;
-            EXPECT_FALSE(shownText.contains(QLatin1Char('['))) << shownText.toStdString();
             EXPECT_FALSE(partsACharacter(shownText));
             const QString value = row.value.value_or(QString());
             EXPECT_EQ(code->parameters[QLatin1String(window.name)], value);
             if (value.isEmpty()) {
-                EXPECT_FALSE(shownText.contains(QChar(0x2026)));
+                const boost::shared_ptr<ErrorModel> written = lookUp(reader, QLatin1String(window.code));
+                EXPECT_EQ(model->description, written->description);
+                EXPECT_EQ(model->solution, written->solution);
                 continue;
             }
+            EXPECT_FALSE(shownText.contains(QLatin1Char('[') + QLatin1String(window.name) + QLatin1Char(']')))
+                << shownText.toStdString();
             EXPECT_EQ(shownText.count(QChar(0x2026)), 1) << shownText.toStdString();
             // The value's isolate: its start and its end around the "…".
             const qsizetype from = model->description.indexOf(QChar(0x2068)) + 1;
@@ -499,8 +541,8 @@ TEST(ErrorDataReaderTest, AValueOfAnyLengthShowsItsStartAndItsFileName) {
 }
 
 // A record cut after its first element (or a device's own) holds only what the operation was: its report
-// names no placeholder of the program's.
-TEST(ErrorDataReaderTest, ARecordWithOnlyItsActionShowsNoPlaceholder) {
+// shows the placeholders of what the record lacks as they are written, never a sentence with holes.
+TEST(ErrorDataReaderTest, ARecordWithOnlyItsActionShowsWhatItLacksByItsPlaceholder) {
     const ActionRecord record =
         parseActionXml("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                        "<lorixAction><actionType>RESTORE_BACKUP</actionType></lorixAction>");
@@ -509,11 +551,16 @@ TEST(ErrorDataReaderTest, ARecordWithOnlyItsActionShowsNoPlaceholder) {
     for (const char* code : {"CG2032", "CG2033", "CG2034", "CG2035", "CG2038", "CG2039"}) {
         SCOPED_TRACE(code);
         const boost::shared_ptr<ErrorModel> model = lookUp(reader, QLatin1String(code), record);
-        const QString shown = model->header + model->description + model->solution;
-        EXPECT_FALSE(shown.contains(QLatin1Char('['))) << shown.toStdString();
+        EXPECT_TRUE(model->description.contains(
+            QRegularExpression(QStringLiteral("\\[(packageName|backupName|startDate)\\]"))))
+            << model->description.toStdString();
     }
-    EXPECT_EQ(lookUp(reader, QStringLiteral("CG2033"), record)->description,
-              QStringLiteral("The restore of the backup \"\" on  was not finished correctly."));
+    const boost::shared_ptr<ErrorModel> restore = lookUp(reader, QStringLiteral("CG2033"), record);
+    EXPECT_EQ(restore->description,
+              QStringLiteral(
+                  "The restore of the backup \"[backupName]\" on [startDate] was not finished correctly."));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("CG2032"), record)->solution,
+              QStringLiteral("Please try downloading again [packageName]."));
 }
 
 namespace {

@@ -54,6 +54,12 @@ public:
     }
 };
 
+// The work area as the page switcher is: an error window stands while the registered count has one open.
+class ErrorWindowsWorkArea : public WorkAreaDouble {
+public:
+    bool errorWindowStands() const override { return ErrorWindows::anyRegisteredOpen(); }
+};
+
 class ExitControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,7 +87,7 @@ protected:
     FeatureProgressDouble progress;
     EjectionCommands commands;
     ManagerDouble shell;
-    WorkAreaDouble work;
+    ErrorWindowsWorkArea work;
     ErrorWindows errorWindows;
     ErrorWindowDouble dialog;
     std::unique_ptr<ExitController> controller;

@@ -15,7 +15,6 @@
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
-#include "tests/support/gui/CataloguePlaceholders.h"
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/WholeCharacters.h"
@@ -138,20 +137,18 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
     const struct {
         const char* what;
         QString text;
-        bool broken; // false: the text has places of its own to break at
     } rows[] = {
         {"letters",
-         QStringLiteral("ab ") + QString(600, QLatin1Char('x')) + QStringLiteral(" cd ") + shorterWord, true},
+         QStringLiteral("ab ") + QString(600, QLatin1Char('x')) + QStringLiteral(" cd ") + shorterWord},
         {"the same word twice",
-         QString(100, QLatin1Char('x')) + QLatin1Char(' ') + QString(100, QLatin1Char('x')), true},
-        {"letters outside the first plane", kBoldA.repeated(300), true},
-        {"letters and their accents", QStringLiteral("e\u0301").repeated(300), true},
-        {"pictographs outside the first plane", kSmile.repeated(300), false},
-        {"flags", kFlag.repeated(200), false},
+         QString(100, QLatin1Char('x')) + QLatin1Char(' ') + QString(100, QLatin1Char('x'))},
+        {"letters outside the first plane", kBoldA.repeated(300)},
+        {"letters and their accents", QStringLiteral("e\u0301").repeated(300)},
+        {"pictographs outside the first plane", kSmile.repeated(300)},
+        {"flags", kFlag.repeated(200)},
         {"a value set apart from the sentence",
-         QStringLiteral("ab ") + isolatedText(QString(600, QLatin1Char('x'))), true},
-        {"a value set apart, of pairs of units", QStringLiteral("ab ") + isolatedText(kBoldA.repeated(300)),
-         true},
+         QStringLiteral("ab ") + isolatedText(QString(600, QLatin1Char('x')))},
+        {"a value set apart, of pairs of units", QStringLiteral("ab ") + isolatedText(kBoldA.repeated(300))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -162,7 +159,7 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
         // Nothing but the breaks was added (a value's isolate ends before a break and begins again after it).
         const QStringList pieces = text.split(QRegularExpression(QStringLiteral("\u2069\n\u2068|\n")));
         EXPECT_EQ(pieces.join(QString()), row.text);
-        EXPECT_EQ(pieces.size() > 1, row.broken);
+        EXPECT_GT(pieces.size(), 1);
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row.text);
         qsizetype at = 0;
         for (const QString& piece : pieces) {
@@ -192,10 +189,11 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsBrokenIntoPiecesThatFitBetwe
 }
 
 // The labels justify their lines: a line the label spreads over its width shows its words far apart, and
-// one without a space letter by letter. A word too wide for the label (a path, a name shortened in its
-// middle, whose slashes and ellipsis are places the label may break a line at) takes lines of its own, each
-// ended, after a line that ends before it, and the rest of the sentence, which does not fit beside its last
-// line, begins a line too: the label shows every line of such a text as it would left aligned.
+// one without a space letter by letter. A word too wide for the label, in any script (a path, a name
+// shortened in its middle, whose slashes and ellipsis are places the label may break a line at, a name of
+// pictographs or ideographs, each of which is such a place) takes lines of its own, each ended, after a line
+// that ends before it, and the rest of the sentence, which does not fit beside its last line, begins a line
+// too: the label shows every line of such a text as it would left aligned.
 TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsNotSpreadOverItNorIsTheLineBeforeIt) {
     ErrorHandlerView view;
     auto* description = childNamed<QLabel>(view, "description");
@@ -206,6 +204,11 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelIsNotSpreadOverItNorIsTheLineB
         QStringLiteral("Trip") + QStringLiteral("gnp").repeated(12) + QChar(0x2026) +
             QStringLiteral("gnp").repeated(10) + QStringLiteral(".exe"),
         QString(100, QLatin1Char('x')),
+        // A short word, then pictographs, Hangul or ideographs: each character a place to break at.
+        QStringLiteral("Trip") + kSmile.repeated(60),
+        QStringLiteral("Trip ") + kSmile.repeated(60),
+        QStringLiteral("Trip") + QString(60, QChar(0xC5EC)),
+        QStringLiteral("Trip") + QString(60, QChar(0x5730)),
     };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
@@ -321,10 +324,7 @@ TEST(ErrorHandlerViewTest, EveryWindowOfTheCatalogueKeepsItsWordsAboveTheButtons
     static const QRegularExpression figure(QStringLiteral("^(AVAILABLE|NEEDED|MISSING)SPACE(INT|EXT)$"));
     ErrorDataReader reader;
     for (const QString& code : reader.codes()) {
-        // The placeholders of the code's texts, each shown by its name.
-        boost::shared_ptr<ErrorCode> named = makeErrorCode(code);
-        named->parameters = placeholdersByTheirNames();
-        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(named);
+        const boost::shared_ptr<ErrorModel> entry = reader.getErrorModel(makeErrorCode(code));
         if (entry->kind == ErrorKindStatusOnly)
             continue;
         QStringList names{QStringLiteral("FILE")};
