@@ -29,12 +29,12 @@ inline QStringList cataloguePlaceholderNames() {
 }
 
 // Every placeholder of the catalogue filled with its own name in brackets ("FILE" with "[FILE]"), but those
-// whose value says why a file failed (CHANGED, IN_USE, NAME_REFUSED): given, they choose the window of that
-// cause in place of the code's own.
+// whose value says why a job failed (kStatusCauseKeys): given, they choose the window of that cause in place
+// of the code's own.
 inline ErrorParameters placeholdersByTheirNames() {
     ErrorParameters parameters;
     for (const QString& name : cataloguePlaceholderNames())
-        if (name != kChangedKey && name != kInUseKey && name != kRefusedNameKey)
+        if (!kStatusCauseKeys.contains(name))
             parameters[name] = QLatin1Char('[') + name + QLatin1Char(']');
     return parameters;
 }
