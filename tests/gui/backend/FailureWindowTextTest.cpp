@@ -258,7 +258,8 @@ TEST(FailureWindowTextTest, AFullRestoreRefusedBeforeEmptyingSaysWhatKeepsItsRoo
     const QString withRights = QStringLiteral("Please remove this file as a user who has the rights for it");
     const QString manyFiles =
         "The restore makes " + apart("3001") +
-        " files and folders on your device: more than its file system can hold, however much space is free.";
+        " files and folders on your device, more than its file system can hold however much space is free, "
+        "so the restore was not started.";
     const QString deletingNoHelp = QStringLiteral("Deleting files from your device does not help here");
     const QStringList spaceAdvice = {QStringLiteral("free some space"), QStringLiteral("memory"),
                                      QStringLiteral(" MB"), QStringLiteral("registration"),
@@ -429,10 +430,10 @@ TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
         EXPECT_EQ(model->code, QStringLiteral("CB1067"));
         EXPECT_EQ(model->header, QStringLiteral("A file name cannot be kept in a backup (CB1067)"));
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        for (const QString& words :
-             {"The name " + apart(row.part) + " holds " + apart(row.inWords) + ", which a backup cannot keep",
-              "Please rename " + apart(row.part) + " on your device",
-              QStringLiteral("Your existing backups are unchanged.")})
+        for (const QString& words : {"The name \"" + apart(row.part) + "\" holds " + apart(row.inWords) +
+                                         ", which a backup cannot keep",
+                                     "Please rename \"" + apart(row.part) + "\" on your device",
+                                     QStringLiteral("Your existing backups are unchanged.")})
             EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("rename this file"))) << shown.toStdString();
     }
