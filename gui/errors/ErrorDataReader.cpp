@@ -63,29 +63,28 @@ QString translateKey(const QString& key) {
     return translated;
 }
 
-// A refused character in the words of the window's language: the picture a name shows it as can be an
-// ordinary character too (a tab as U+2409), and so can a name that reads the same. Its code point as the
-// back end gives it; a value that names none of them is shown as given.
+// The characters a name may hold that a backup cannot keep, each in the words of the window's language.
+const struct {
+    uint codePoint;
+    const char* key;
+} kCharacterWords[] = {
+    {0x09, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1931||a tab")},
+    {0x0A, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1932||a line break")},
+    {0x0D, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1933||a carriage return")},
+    {0x3A, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1934||a colon")},
+};
+
+// A refused character in words: the picture a name shows it as can be an ordinary character too (a tab as
+// U+2409), and so can a name that reads the same. Its code point as the back end gives it; a value that
+// names none of them is shown as given.
 QString characterInWords(const QString& value) {
     bool number = false;
     const uint codePoint = value.trimmed().toUInt(&number);
     if (!number)
         return value;
-    switch (codePoint) {
-    case 0x09:
-        return translateKey(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1931||a tab")));
-    case 0x0A:
-        return translateKey(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1932||a line break")));
-    case 0x0D:
-        return translateKey(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1933||a carriage return")));
-    case 0x3A:
-        return translateKey(
-            QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1934||a colon")));
-    default:
-        break;
+    for (const auto& character : kCharacterWords) {
+        if (character.codePoint == codePoint)
+            return translateKey(QString::fromUtf8(character.key));
     }
     if (codePoint >= 0x20)
         return value;

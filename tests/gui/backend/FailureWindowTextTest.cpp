@@ -17,6 +17,15 @@ QString apart(const QString& value) {
     return QChar(0x2068) + value + QChar(0x2069);
 }
 
+// The window's words hold each of `says` and, whatever the case of its letters, none of `never`.
+void expectWords(const QString& shown, const QStringList& says, const QStringList& never = {}) {
+    for (const QString& words : says)
+        EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
+    for (const QString& words : never)
+        EXPECT_FALSE(shown.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\nin\n"
+                                                                 << shown.toStdString();
+}
+
 QString buttonsOf(const ErrorModel& model) {
     QStringList results;
     for (const ErrorButton& button : model.buttons)
@@ -78,8 +87,7 @@ TEST(FailureWindowTextTest, AFileThatChangedDuringTheRestoreIsNamedAndTheRestore
         EXPECT_EQ(model->code, code->code);
         EXPECT_EQ(model->header, row.header);
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        for (const QString& words : row.says)
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
+        expectWords(shown, row.says);
         EXPECT_EQ(shown.count(row.file), 1) << shown.toStdString();
         if (row.changed) {
             for (const char* advice : {"could not be written", "READ-ONLY", "cable", "disk"})
@@ -199,11 +207,7 @@ TEST(FailureWindowTextTest, ACauseTheUserCanRemoveIsSaidAndTheCodesOtherCausesKe
         EXPECT_EQ(model->header, row.header);
         const QString shown =
             model->description + QLatin1Char('\n') + model->solution + QLatin1Char('\n') + model->linkText;
-        for (const QString& words : row.says)
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
-        for (const QString& words : row.never)
-            EXPECT_FALSE(shown.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\nin\n"
-                                                                     << shown.toStdString();
+        expectWords(shown, row.says, row.never);
         if (!row.file.isEmpty()) {
             EXPECT_EQ(shown.count(row.file), 1) << shown.toStdString();
         }
@@ -376,11 +380,7 @@ TEST(FailureWindowTextTest, AFullRestoreRefusedBeforeEmptyingSaysWhatKeepsItsRoo
         EXPECT_EQ(model->code, QStringLiteral("CB%1").arg(row.exitCode));
         EXPECT_EQ(model->header, row.header);
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        for (const QString& words : row.says)
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
-        for (const QString& words : row.never)
-            EXPECT_FALSE(shown.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\nin\n"
-                                                                     << shown.toStdString();
+        expectWords(shown, row.says, row.never);
         EXPECT_EQ(buttonsOf(*model), row.buttons);
     }
 }
@@ -430,12 +430,12 @@ TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
         EXPECT_EQ(model->code, QStringLiteral("CB1067"));
         EXPECT_EQ(model->header, QStringLiteral("A file name cannot be kept in a backup (CB1067)"));
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        for (const QString& words : {"The name \"" + apart(row.part) + "\" holds " + apart(row.inWords) +
-                                         ", which a backup cannot keep",
-                                     "Please rename \"" + apart(row.part) + "\" on your device",
-                                     QStringLiteral("Your existing backups are unchanged.")})
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("rename this file"))) << shown.toStdString();
+        expectWords(shown,
+                    {"The name \"" + apart(row.part) + "\" holds " + apart(row.inWords) +
+                         ", which a backup cannot keep",
+                     "Please rename \"" + apart(row.part) + "\" on your device",
+                     QStringLiteral("Your existing backups are unchanged.")},
+                    {QStringLiteral("rename this file")});
     }
 
     // The file beside the refused one whose name holds the tab's picture as an ordinary character: a window
