@@ -14,6 +14,10 @@ inline constexpr char changed[] = "CHANGED";
 // full restore, one it holds open at all, whose room the emptying cannot give back. The user can close that
 // program. Its path.
 inline constexpr char inUse[] = "IN_USE";
+// The one file or folder name, within the path NAME_REFUSED gives, that holds a character a backup cannot
+// keep, shown as that path shows it: a long path is shortened for the window, and the user must see which
+// of its names to change.
+inline constexpr char refusedPart[] = "REFUSED_PART";
 // A device file whose name a backup cannot keep as it stands: the user can rename it. Its path.
 inline constexpr char nameRefused[] = "NAME_REFUSED";
 // A device file the user may not remove (another user's, or one the system keeps from changing), whose room
@@ -23,7 +27,16 @@ inline constexpr char unremovable[] = "UNREMOVABLE";
 // many once emptied, whatever room its bytes have.
 inline constexpr char tooManyFiles[] = "TOO_MANY_FILES";
 
-inline constexpr const char* all[] = {changed, inUse, nameRefused, unremovable, tooManyFiles};
+// Every cause, the most precise first: a failure that names several is shown with the first one's window.
+inline constexpr const char* all[] = {changed, inUse, refusedPart, nameRefused, unremovable, tooManyFiles};
+
+// Beside REFUSED_PART: the first character of that name a backup cannot keep, as its code point in decimal.
+// The name shows some characters as pictures that are ordinary characters as well (a tab as U+2409), so
+// the window says in words which one it is. It tells more of a cause and chooses no window of its own.
+inline constexpr char refusedCharacter[] = "REFUSED_CHARACTER";
+
+// What tells more of a cause. A new one is read and passed on with the causes.
+inline constexpr const char* details[] = {refusedCharacter};
 
 } // namespace statusCause
 } // namespace ZorivanLorix

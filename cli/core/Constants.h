@@ -96,11 +96,15 @@ constexpr WideStatusKey<N> wideStatusKey(const char (&name)[N]) {
 inline constexpr auto changedFileKeyText = wideStatusKey(statusCause::changed);
 inline constexpr auto inUseFileKeyText = wideStatusKey(statusCause::inUse);
 inline constexpr auto refusedNameKeyText = wideStatusKey(statusCause::nameRefused);
+inline constexpr auto refusedPartKeyText = wideStatusKey(statusCause::refusedPart);
+inline constexpr auto refusedCharacterKeyText = wideStatusKey(statusCause::refusedCharacter);
 inline constexpr auto unremovableFileKeyText = wideStatusKey(statusCause::unremovable);
 inline constexpr auto tooManyFilesKeyText = wideStatusKey(statusCause::tooManyFiles);
 inline constexpr const wchar_t* changedFileKey = changedFileKeyText.text;
 inline constexpr const wchar_t* inUseFileKey = inUseFileKeyText.text;
 inline constexpr const wchar_t* refusedNameKey = refusedNameKeyText.text;
+inline constexpr const wchar_t* refusedPartKey = refusedPartKeyText.text;
+inline constexpr const wchar_t* refusedCharacterKey = refusedCharacterKeyText.text;
 inline constexpr const wchar_t* unremovableFileKey = unremovableFileKeyText.text;
 inline constexpr const wchar_t* tooManyFilesKey = tooManyFilesKeyText.text;
 inline constexpr wchar_t pathSizeKey[] = L"PATH_SIZE";

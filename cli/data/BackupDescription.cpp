@@ -34,9 +34,13 @@ bool isDriveText(const std::wstring& path) {
 
 } // namespace
 
+bool isUnkeptPathCharacter(wchar_t c) {
+    return c < 0x20 || c == L':';
+}
+
 bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
     relative.clear();
-    if (stored.empty() || isPathSeparator(stored[0]) || stored.find(L':') != std::wstring::npos) {
+    if (stored.empty() || isPathSeparator(stored[0])) {
         return false;
     }
     // Part by part in place: a restore confines each of tens of thousands of paths twice.
@@ -44,7 +48,7 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
     for (std::size_t start = 0; start <= stored.size();) {
         std::size_t end = start;
         while (end < stored.size() && !isPathSeparator(stored[end])) {
-            if (stored[end] < 0x20) {
+            if (isUnkeptPathCharacter(stored[end])) {
                 relative.clear();
                 return false;
             }

@@ -25,8 +25,12 @@ namespace ZorivanLorix {
 
 extern const wchar_t* const kOldLayoutFolder; // "single"
 
+// A character that a description's stored path cannot give back as it was written: a control character,
+// which the restore refuses, or a colon, which it reads as a drive.
+bool isUnkeptPathCharacter(wchar_t c);
 // A path of a description's File element, relative to the backup folder, as a local relative path
-// with "/" between its parts. False for an empty path, a rooted path, a drive, or a ".." part.
+// with "/" between its parts. False for an empty path, a rooted path, a drive, a ".." part or a character
+// that the path cannot give back.
 bool confineStoredPath(const std::wstring& stored, std::wstring& relative);
 
 // folder + "/" + name (no doubled separator).

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
@@ -47,15 +50,32 @@ void reportDescriptionNotSaved() {
                                         exitCodeMakeBackupDescriptionNotSaved);
 }
 
+// The name in `rest`, a path below its storage folder, that holds the first character a backup cannot
+// keep, and that character as its code point; nothing where no name holds one.
+StatusValues refusedNameValues(const std::wstring& rest) {
+    const auto refused = std::find_if(rest.begin(), rest.end(), isUnkeptPathCharacter);
+    if (refused == rest.end()) {
+        return {};
+    }
+    const auto start = std::find_if(std::make_reverse_iterator(refused), rest.rend(), isPathSeparator).base();
+    const auto end = std::find_if(refused, rest.end(), isPathSeparator);
+    return {{refusedPartKey, std::wstring(start, end)},
+            {refusedCharacterKey, std::to_wstring(static_cast<std::uint32_t>(*refused))}};
+}
+
 // A file whose name a backup's description cannot hold as it stands: a backup that listed it would be one
 // its restore refuses, or puts back under another name. A device file's is said to be the cause: the user
-// can rename that file, and the same backup made again fails alike.
-void reportNameNotDescribed(const std::wstring& source, bool deviceFile) {
+// can rename that file, and the same backup made again fails alike. The name that holds what the
+// description cannot keep is told on its own (`rest`, the path below its storage folder, holds it): it may
+// be a folder's anywhere in a long path.
+void reportNameNotDescribed(const std::wstring& source, const std::wstring& rest, bool deviceFile) {
     const std::wstring shown = shownPath(source);
     logLine(L"A file whose name the backup description cannot hold as it stands: " + shown);
     StatusValues values{{fileKey, shown}};
     if (deviceFile) {
         values.emplace_back(refusedNameKey, shown);
+        const StatusValues refused = refusedNameValues(rest);
+        values.insert(values.end(), refused.begin(), refused.end());
     }
     StatusXml::instance().reportFailure(
         {100, L"The name of this file cannot be written to the backup description!", shown},
@@ -321,7 +341,9 @@ int BackupJob::buildFileMap() {
             std::adjacent_find(order.begin(), order.end(),
                                [](const std::wstring* a, const std::wstring* b) { return *a == *b; });
         if (twice != order.end()) {
-            reportNameNotDescribed(**twice, !m_converting);
+            std::wstring rest;
+            splitBelow(**twice, *folder, rest);
+            reportNameNotDescribed(**twice, rest, !m_converting);
             return -1;
         }
         for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -453,8 +475,11 @@ int BackupJob::describeFiles(std::vector<BackupFileEntry>& files) {
 int BackupJob::checkReadBack(const std::string& text, const std::vector<BackupFileEntry>& files) {
     const DescriptionReadBack back = readBackDescription(text, m_info, files);
     if (back.strayFile != std::string::npos) {
+        // The stored path's first part is the storage's folder in the backup, the rest the device's.
+        const std::wstring& stored = files[back.strayFile].path;
         reportNameNotDescribed(
-            std::next(m_fileMap.begin(), static_cast<std::ptrdiff_t>(back.strayFile))->first, !m_converting);
+            std::next(m_fileMap.begin(), static_cast<std::ptrdiff_t>(back.strayFile))->first,
+            stored.substr(std::min(stored.find(L'\\'), stored.size())), !m_converting);
         return -1;
     }
     if (!back.whole) {

@@ -109,9 +109,13 @@ void readBackendStatusValues(const TopLevelDocument& root, BackendStatusRecord& 
     readInto(root, kPathKey, record.PATH);
     readInto(root, kDriveKey, record.DRIVE);
     readInto(root, kFileKey, record.FILE);
-    readInto(root, kChangedKey, record.CHANGED);
-    readInto(root, kInUseKey, record.IN_USE);
-    readInto(root, kRefusedNameKey, record.NAME_REFUSED);
+    for (const QStringList* names : {&kStatusCauseKeys, &kStatusCauseDetailKeys}) {
+        for (const QString& name : *names) {
+            text = childText(root, name, present);
+            if (present)
+                record.causes[name] = text;
+        }
+    }
     readInto(root, kPathSizeKey, record.PATH_SIZE);
     readInto(root, kUnitKey, record.UNIT);
     readInto(root, kDownloadPackageId, record.downloadPackageID);

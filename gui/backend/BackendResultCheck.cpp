@@ -40,9 +40,6 @@ boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {
     setWhenPresent(parameters, kPathKey, record.PATH);
     setWhenPresent(parameters, kDriveKey, record.DRIVE);
     setWhenPresent(parameters, kFileKey, record.FILE);
-    setWhenPresent(parameters, kChangedKey, record.CHANGED);
-    setWhenPresent(parameters, kInUseKey, record.IN_USE);
-    setWhenPresent(parameters, kRefusedNameKey, record.NAME_REFUSED);
     setWhenPresent(parameters, kPathSizeKey, record.PATH_SIZE);
     if (!record.PATH_SIZE.isEmpty() && record.UNIT.isEmpty()) {
         parameters[kPathSizeKey] = formatMegabytesDecimal(record.PATH_SIZE);
@@ -62,6 +59,10 @@ boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {
         parameters[QStringLiteral("MISSINGSPACEEXT")] = formatMegabytesDecimal(record.attribute4);
         parameters[QStringLiteral("NEEDEDSPACEEXT")] = summedMegabytes(record.attribute4, record.attribute5);
     }
+    // Why the job failed, where the status says it: the window of that cause replaces the code's own, the
+    // space figures of a storage's shortage included.
+    for (const auto& cause : record.causes)
+        setWhenPresent(parameters, cause.first, cause.second);
     if (record.exitCode == 1289)
         parameters[kFileNameKey] = record.fileName;
     return errorCode;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 
 namespace ZorivanLorix {
 
@@ -18,12 +19,9 @@ struct BackendStatusRecord {
     QString PATH;
     QString DRIVE;
     QString FILE;
-    // The file that changed after the job had checked it, when that ended the job.
-    QString CHANGED;
-    // The device file that another program writes, when that ended the job.
-    QString IN_USE;
-    // The device file whose name a backup cannot keep, when that ended the job.
-    QString NAME_REFUSED;
+    // What the status says of why the job ended (kStatusCauseKeys, kStatusCauseDetailKeys) by the value's
+    // name: only the values the document carried.
+    std::map<QString, QString> causes;
     QString PATH_SIZE;
     QString UNIT;
     QString downloadPackageID;

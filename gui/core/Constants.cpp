@@ -1,8 +1,18 @@
 #include "gui/core/Constants.h"
 
 #include "gui/core/BackendNumbers.h"
+#include "platform/StatusCauses.h"
 
 namespace ZorivanLorix {
+
+namespace {
+template <std::size_t N> QStringList latinNames(const char* const (&names)[N]) {
+    QStringList list;
+    for (const char* name : names)
+        list << QLatin1String(name);
+    return list;
+}
+} // namespace
 
 const QString kGuiProgramFileName = QStringLiteral("Lorix");
 const QString kGuiBaseName = QStringLiteral("Lorix");
@@ -90,9 +100,8 @@ const QString kAvailableSpacePostInstContentStorage = QStringLiteral("availableS
 const QString kPathKey = QStringLiteral("PATH");
 const QString kDriveKey = QStringLiteral("DRIVE");
 const QString kFileKey = QStringLiteral("FILE");
-const QString kChangedKey = QStringLiteral("CHANGED");
-const QString kInUseKey = QStringLiteral("IN_USE");
-const QString kRefusedNameKey = QStringLiteral("NAME_REFUSED");
+const QStringList kStatusCauseKeys = latinNames(statusCause::all);
+const QStringList kStatusCauseDetailKeys = latinNames(statusCause::details);
 const QString kPathSizeKey = QStringLiteral("PATH_SIZE");
 const QString kUnitKey = QStringLiteral("UNIT");
 const QString kDownloadPackageId = QStringLiteral("downloadPackageID");

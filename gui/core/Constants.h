@@ -65,12 +65,10 @@ extern const QString kNeededSpaceSoftwareStorage, kNeededSpaceContentStorage, kA
     kAvailableSpaceContentStorage, kAvailableSpacePostInstSoftwareStorage, kAvailableSpacePostInstContentStorage,
     kPathKey, kDriveKey, kFileKey, kPathSizeKey, kUnitKey, kDownloadPackageId, kDownloadPackageSize,
     kDownloadPackageOffset, kFileNameKey, kExecutionTime;
-// A file that changed after the job had checked it (the same path as FILE).
-extern const QString kChangedKey; // "CHANGED"
-// A device file that another program writes, left as it was (the same path as FILE).
-extern const QString kInUseKey; // "IN_USE"
-// A device file whose name a backup cannot keep (the same path as FILE).
-extern const QString kRefusedNameKey; // "NAME_REFUSED"
+// The values that say why a failure happened, the most precise first, and those that tell more of them
+// (platform/StatusCauses.h, where each is told).
+extern const QStringList kStatusCauseKeys;
+extern const QStringList kStatusCauseDetailKeys;
 
 // ---- Client events ----
 extern const QString kEventKey, kResultCode, kResultText, kDownloadPackageIdList; // and the status keys above

@@ -13,6 +13,7 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ViewResult.h"
+#include "platform/StatusCauses.h"
 
 // The catalogue file is a resource of this static library: it must be registered by name.
 static void initErrorCatalogueResource() {
@@ -30,9 +31,6 @@ const QString kMultiStorageVariant = QStringLiteral("CB1042_a");
 const QString kNoCodeInHeader = QStringLiteral("CG2001");
 const QString kCodeAfterHeaderRightToLeft = QStringLiteral("CG2017");
 const char* const kFields[] = {"H", "D", "S", "T"};
-// The values that say why the file a failure names failed, each with the entry shown in place of the
-// code's own, "<code>_<key in lower case>" (the catalogue's comment): the first one the catalogue has.
-const QString* const kCauseKeys[] = {&kChangedKey, &kInUseKey, &kRefusedNameKey};
 // What the window shows of a value: a few lines whatever the record, the device or the server gave, so
 // that the catalogue's sentence around it and the dialog's buttons stay in sight.
 const int kShownValueColumns = 100;
@@ -63,6 +61,45 @@ QString translateKey(const QString& key) {
     if (translated == key)
         return key.section(QStringLiteral("||"), 1);
     return translated;
+}
+
+// The characters a name may hold that a backup cannot keep, each in the words of the window's language.
+const struct {
+    uint codePoint;
+    const char* key;
+} kCharacterWords[] = {
+    {0x09, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1931||a tab")},
+    {0x0A, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1932||a line break")},
+    {0x0D, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1933||a carriage return")},
+    {0x3A, QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1934||a colon")},
+};
+
+// A refused character in words: the picture a name shows it as can be an ordinary character too (a tab as
+// U+2409), and so can a name that reads the same. Its code point as the back end gives it; a value that
+// names none of them is shown as given.
+QString characterInWords(const QString& value) {
+    bool number = false;
+    const uint codePoint = value.trimmed().toUInt(&number);
+    if (!number)
+        return value;
+    for (const auto& character : kCharacterWords) {
+        if (character.codePoint == codePoint)
+            return translateKey(QString::fromUtf8(character.key));
+    }
+    if (codePoint >= 0x20)
+        return value;
+    return translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader",
+                                                            "1935||a control character (%1)")))
+        .arg(QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+// The error's values as the window shows them.
+ErrorCode shownValues(const ErrorCode& errorCode) {
+    ErrorCode shown(errorCode);
+    const auto character = shown.parameters.find(QLatin1String(statusCause::refusedCharacter));
+    if (character != shown.parameters.end())
+        character->second = characterInWords(character->second);
+    return shown;
 }
 
 QString catalogueKey(const QString& code, const QString& field, const QString& english) {
@@ -280,10 +317,12 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
                m_catalogue.count(kMultiStorageVariant)) {
         model = makeDisplayModel(m_catalogue[kMultiStorageVariant], QString());
     } else {
+        // A failure whose status says why is shown with that cause's own entry, "<code>_<cause in lower
+        // case>" (the catalogue's comment): the first cause given that the catalogue has one for.
         auto entry = found;
-        for (const QString* key : kCauseKeys) {
-            const auto cause = m_catalogue.find(code + QLatin1Char('_') + key->toLower());
-            if (errorCode && !parameterOf(*errorCode, *key).isEmpty() && cause != m_catalogue.end()) {
+        for (const QString& key : kStatusCauseKeys) {
+            const auto cause = m_catalogue.find(code + QLatin1Char('_') + key.toLower());
+            if (errorCode && !parameterOf(*errorCode, key).isEmpty() && cause != m_catalogue.end()) {
                 entry = cause;
                 break;
             }
@@ -291,7 +330,7 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
         model = makeDisplayModel(entry->second, entry == found ? QString() : code);
     }
     if (errorCode)
-        fillValues(*model, *errorCode);
+        fillValues(*model, shownValues(*errorCode));
     return model;
 }
 

@@ -18,6 +18,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "platform/StatusCauses.h"
 
 namespace ZorivanLorix {
 
@@ -135,9 +136,13 @@ void DrfPackagesSelectionController::SaveCheckSizeResult() {
         handleException(failure);
         if (m_result.stat == kNotEnoughSpaceStat) {
             m_view->setMemoryUsage(static_cast<unsigned int>(-1));
+            // A device whose file system cannot hold so many files lacks no bytes: no amount is missing.
             const qint64 missing = missingSpace(m_result);
-            m_view->setMemoryText(memoryMissingText().replace(QStringLiteral("[MissingSpace]"),
-                                                              formatMegabytesDecimal(QString::number(missing))));
+            m_view->setMemoryText(
+                failure->getErrorCode()->parameters.count(QLatin1String(statusCause::tooManyFiles))
+                    ? QString()
+                    : memoryMissingText().replace(QStringLiteral("[MissingSpace]"),
+                                                  formatMegabytesDecimal(QString::number(missing))));
         }
         return;
     }

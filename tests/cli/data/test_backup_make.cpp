@@ -250,29 +250,54 @@ TEST_F(BackupMakeTest, AFileChangedWhileTheBackupRunsIsListedAsCopiedAndRestores
 // Every name a card's file system may hold (a Linux one takes any bytes but "/" and NUL) is either backed
 // up so that the restore puts the file back under the very same bytes, or the backup is refused before it
 // takes its name, naming the file: the device's older backup stays, where a backup that its own restore
-// refuses, or that restores the file under another name, would have replaced it.
+// refuses, or that restores the file under another name, would have replaced it. The refusal names on its
+// own the one name of the path that holds what the backup cannot keep, a folder's anywhere in a long path
+// too, and that character by its code point: a tab shows as U+2409 in a name, which a name may also hold.
 TEST_F(BackupMakeTest, EveryFileNameIsRestoredAsItStandsOrTheBackupIsRefused) {
     struct Case {
         const char* what;
-        std::string name;    // below ZORIVAN on the internal storage
-        std::string beside;  // another file written there, if any
-        const char* refused; // how the refusal names the file below ZORIVAN; null for a name that is kept
+        std::string name;      // below ZORIVAN on the internal storage
+        std::string beside;    // another file written there, if any
+        const char* refused;   // how the refusal names the file below ZORIVAN; null for a name that is kept
+        const char* part;      // the name of the path the refusal says holds the character, if any
+        const char* character; // that character's code point
     };
+    const std::string longFolder(53, 'x');
+    const std::string middleFolder =
+        "Trips/2025/" + longFolder + "/Summer\tCamp/" + longFolder + "/notes.txt";
+    const std::string middleShown =
+        "Trips\\2025\\" + longFolder + "\\Summer\xE2\x90\x89" + "Camp\\" + longFolder + "\\notes.txt";
     const Case cases[] = {
-        {"U+0001", "a\x01z.txt", "", "a\xE2\x90\x81z.txt"},
+        {"U+0001", "a\x01z.txt", "", "a\xE2\x90\x81z.txt", "a\xE2\x90\x81z.txt", "1"},
         {"a line feed", "line\nfeed", "",
          "line\xE2\x90\x8A"
-         "feed"},
-        {"a carriage return", "a\rz", "", "a\xE2\x90\x8Dz"},
-        {"a tab", "a\tz", "", "a\xE2\x90\x89z"},
-        {"a colon, read as a drive", "a:z", "", "a:z"},
-        {"a backslash, read as the file below a folder beside", "sub\\f", "sub/f", "sub\\f"},
-        {"blanks at both ends and two in a row", "  a  z  ", "", nullptr},
-        {"the characters XML escapes", "a&<>\"'z", "", nullptr},
-        {"DEL and a C1 control", "a\x7Fz\xC2\x85", "", nullptr},
-        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBEz\xEF\xBF\xBF", "", nullptr},
-        {"bytes that are not UTF-8", "a\xFF\xC0z", "", nullptr},
-        {"a character of the range that carries such bytes", "a\xEF\x9E\x80z", "", nullptr},
+         "feed",
+         "line\xE2\x90\x8A"
+         "feed",
+         "10"},
+        {"a carriage return", "a\rz", "", "a\xE2\x90\x8Dz", "a\xE2\x90\x8Dz", "13"},
+        {"a tab", "a\tz", "", "a\xE2\x90\x89z", "a\xE2\x90\x89z", "9"},
+        {"a tab beside a name holding its picture", "Trip\tNotes.txt", "Trip\xE2\x90\x89Notes.txt",
+         "Trip\xE2\x90\x89Notes.txt", "Trip\xE2\x90\x89Notes.txt", "9"},
+        {"a tab in a folder in the middle of a long path", middleFolder, "", middleShown.c_str(),
+         "Summer\xE2\x90\x89"
+         "Camp",
+         "9"},
+        {"a colon, read as a drive", "a:z", "", "a:z", "a:z", "58"},
+        {"a colon and a tab: the first of them", "b\tc/d:e", "",
+         "b\xE2\x90\x89"
+         "c\\d:e",
+         "b\xE2\x90\x89"
+         "c",
+         "9"},
+        {"a backslash, read as the file below a folder beside", "sub\\f", "sub/f", "sub\\f", nullptr,
+         nullptr},
+        {"blanks at both ends and two in a row", "  a  z  ", "", nullptr, nullptr, nullptr},
+        {"the characters XML escapes", "a&<>\"'z", "", nullptr, nullptr, nullptr},
+        {"DEL and a C1 control", "a\x7Fz\xC2\x85", "", nullptr, nullptr, nullptr},
+        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBEz\xEF\xBF\xBF", "", nullptr, nullptr, nullptr},
+        {"bytes that are not UTF-8", "a\xFF\xC0z", "", nullptr, nullptr, nullptr},
+        {"a character of the range that carries such bytes", "a\xEF\x9E\x80z", "", nullptr, nullptr, nullptr},
     };
     writeSimulation(harness::nodeXml(harness::deviceTree("SN0001", "E", "F")));
     for (const Case& c : cases) {
@@ -297,6 +322,8 @@ TEST_F(BackupMakeTest, EveryFileNameIsRestoredAsItStandsOrTheBackupIsRefused) {
             EXPECT_EQ(status["FILE"], std::string("E:\\ZORIVAN\\") + c.refused);
             // The device file's name is the cause: the user can rename it, and the same backup fails alike.
             EXPECT_EQ(status["NAME_REFUSED"], status["FILE"]);
+            EXPECT_EQ(status["REFUSED_PART"], c.part ? c.part : "");
+            EXPECT_EQ(status["REFUSED_CHARACTER"], c.character ? c.character : "");
             EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Older"}));
             EXPECT_EQ(readText(backupRoot / "Older" / "storage_for_software" / "old.txt"), "old!");
             continue;

@@ -17,6 +17,15 @@ QString apart(const QString& value) {
     return QChar(0x2068) + value + QChar(0x2069);
 }
 
+// The window's words hold each of `says` and, whatever the case of its letters, none of `never`.
+void expectWords(const QString& shown, const QStringList& says, const QStringList& never = {}) {
+    for (const QString& words : says)
+        EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
+    for (const QString& words : never)
+        EXPECT_FALSE(shown.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\nin\n"
+                                                                 << shown.toStdString();
+}
+
 QString buttonsOf(const ErrorModel& model) {
     QStringList results;
     for (const ErrorButton& button : model.buttons)
@@ -78,8 +87,7 @@ TEST(FailureWindowTextTest, AFileThatChangedDuringTheRestoreIsNamedAndTheRestore
         EXPECT_EQ(model->code, code->code);
         EXPECT_EQ(model->header, row.header);
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        for (const QString& words : row.says)
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
+        expectWords(shown, row.says);
         EXPECT_EQ(shown.count(row.file), 1) << shown.toStdString();
         if (row.changed) {
             for (const char* advice : {"could not be written", "READ-ONLY", "cable", "disk"})
@@ -199,16 +207,244 @@ TEST(FailureWindowTextTest, ACauseTheUserCanRemoveIsSaidAndTheCodesOtherCausesKe
         EXPECT_EQ(model->header, row.header);
         const QString shown =
             model->description + QLatin1Char('\n') + model->solution + QLatin1Char('\n') + model->linkText;
-        for (const QString& words : row.says)
-            EXPECT_TRUE(shown.contains(words)) << words.toStdString() << "\nin\n" << shown.toStdString();
-        for (const QString& words : row.never)
-            EXPECT_FALSE(shown.contains(words, Qt::CaseInsensitive)) << words.toStdString() << "\nin\n"
-                                                                     << shown.toStdString();
+        expectWords(shown, row.says, row.never);
         if (!row.file.isEmpty()) {
             EXPECT_EQ(shown.count(row.file), 1) << shown.toStdString();
         }
         EXPECT_EQ(buttonsOf(*model), row.buttons);
     }
+}
+
+// The status a full restore is refused with before anything is emptied, as the back end writes it: a backup's
+// restore (7) with the storage that is short, a device's restore or its check (10) with its space values,
+// and the values that say why (`causes`, elements in the document's key order).
+QByteArray refusedRestoreDocument(int stat, int exitCode, const QString& causes) {
+    if (stat == 7)
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI><stat>7</stat>"
+                              "<description0>110</description0><description1>The backup not fit to device!"
+                              "</description1><DRIVE>E:</DRIVE>%1<PATH>E:</PATH><exitCode>%2</exitCode>"
+                              "<executionTime>2</executionTime></LorixCLI>")
+            .arg(causes)
+            .arg(exitCode)
+            .toUtf8();
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI><stat>10</stat>"
+                          "<description0>110</description0><DriveName>E:</DriveName>"
+                          "<DriveNameExternal>F:</DriveNameExternal>%1"
+                          "<availableSpaceContentStorage>900000000</availableSpaceContentStorage>"
+                          "<availableSpaceSoftwareStorage>67076096</availableSpaceSoftwareStorage>"
+                          "<exitCode>%2</exitCode><neededSpaceContentStorage>0</neededSpaceContentStorage>"
+                          "<neededSpaceSoftwareStorage>10485760</neededSpaceSoftwareStorage>"
+                          "<executionTime>2</executionTime></LorixCLI>")
+        .arg(causes)
+        .arg(exitCode)
+        .toUtf8();
+}
+
+// A full restore refused because emptying the device cannot give back what it needs says why, so that the
+// user does what can help: a file another program holds open is named with that program's part in it, a file
+// the user may not remove is named with who can remove it, and a device whose file system cannot hold that
+// many files says so, with no space to free and no missing amount of memory. A refusal for want of bytes
+// keeps its code's own text and figures.
+TEST(FailureWindowTextTest, AFullRestoreRefusedBeforeEmptyingSaysWhatKeepsItsRoom) {
+    const QString held = QStringLiteral("E:\\ZORIVAN\\MAP\\Big.map");
+    const QString kept = QStringLiteral("E:\\ZORIVAN\\MAP\\Owned by root.map");
+    const QString onCard = QStringLiteral("F:\\Music\\song.mp3");
+    const QString inUse = QStringLiteral("<FILE>%1</FILE><IN_USE>%1</IN_USE>");
+    const QString unremovable = QStringLiteral("<FILE>%1</FILE><UNREMOVABLE>%1</UNREMOVABLE>");
+    const QString tooMany = QStringLiteral("<TOO_MANY_FILES>3001</TOO_MANY_FILES>");
+    const QString heldSays = QStringLiteral(" on your device is in use by another program.");
+    const QString closeIt =
+        QStringLiteral("Please close the program that uses this file and start the restore again.");
+    const QString unchanged = QStringLiteral("Your device has not been changed.");
+    const QString notYours =
+        QStringLiteral(" on your device cannot be removed with your rights: it belongs to "
+                       "another user, or the system keeps it from being changed.");
+    const QString withRights = QStringLiteral("Please remove this file as a user who has the rights for it");
+    const QString manyFiles =
+        "The restore makes " + apart("3001") +
+        " files and folders on your device, more than its file system can hold however much space is free, "
+        "so the restore was not started.";
+    const QString deletingNoHelp = QStringLiteral("Deleting files from your device does not help here");
+    const QStringList spaceAdvice = {QStringLiteral("free some space"), QStringLiteral("memory"),
+                                     QStringLiteral(" MB"), QStringLiteral("registration"),
+                                     QStringLiteral("does not fit")};
+    const struct {
+        const char* what;
+        int stat;
+        int exitCode;
+        QString causes;
+        QString header;
+        QStringList says;
+        QStringList never;
+        QString buttons;
+    } rows[] = {
+        {"a backup's restore, a file held open",
+         7,
+         1081,
+         inUse.arg(held),
+         "A file on your device is in use (CB1081)",
+         {"The file " + apart(held) + heldSays, closeIt, unchanged},
+         spaceAdvice,
+         "1"},
+        {"a backup's restore, a file the user may not remove",
+         7,
+         1081,
+         unremovable.arg(kept),
+         "A file on your device cannot be removed (CB1081)",
+         {"The file " + apart(kept) + notYours, withRights, unchanged},
+         spaceAdvice + QStringList{QStringLiteral("in use")},
+         "1"},
+        {"a backup's restore, too few inodes",
+         7,
+         1081,
+         tooMany,
+         "Your device cannot hold so many files (CB1081)",
+         {manyFiles, deletingNoHelp, "Please restore a backup that holds fewer files", unchanged},
+         spaceAdvice,
+         "1"},
+        {"a backup's restore short of bytes",
+         7,
+         1081,
+         "",
+         "An error has occurred (CB1081)",
+         {"The backup does not fit on your device: " + apart("E:") + ".",
+          "Please free some space on the device and start the restore again."},
+         {},
+         "1"},
+        {"a device's restore, a file held open",
+         10,
+         1254,
+         inUse.arg(held),
+         "A file on your device is in use (CB1254)",
+         {"The file " + apart(held) + heldSays, closeIt, unchanged},
+         spaceAdvice,
+         "4"},
+        {"a device's restore, a file the user may not remove",
+         10,
+         1254,
+         unremovable.arg(kept),
+         "A file on your device cannot be removed (CB1254)",
+         {"The file " + apart(kept) + notYours, withRights, unchanged},
+         spaceAdvice,
+         "4"},
+        {"a device's restore, too few inodes",
+         10,
+         1254,
+         tooMany,
+         "Your device cannot hold so many files (CB1254)",
+         {manyFiles, deletingNoHelp, "Please select less content", unchanged},
+         spaceAdvice,
+         "4"},
+        {"a device's restore short of bytes",
+         10,
+         1254,
+         "",
+         "An error has occurred (CB1254)",
+         {"There is not enough memory space available", "Path " + apart("E:"),
+          "Free memory: " + apart("63.97") + " MB", "Needed memory: " + apart("73.97") + " MB",
+          "Missing memory: " + apart("10.00") + " MB", "Make sure that you select the correct registration."},
+         {},
+         "4"},
+        {"a device's restore check, too few inodes",
+         10,
+         1263,
+         tooMany,
+         "Your device cannot hold so many files (CB1263)",
+         {manyFiles, deletingNoHelp, unchanged},
+         spaceAdvice,
+         "4"},
+        {"a device's restore, a file held open on the card",
+         10,
+         1276,
+         inUse.arg(onCard),
+         "A file on your device is in use (CB1276)",
+         {"The file " + apart(onCard) + heldSays, closeIt},
+         spaceAdvice,
+         "4"},
+        {"a device's restore, too few inodes on both storages",
+         10,
+         1277,
+         tooMany,
+         "Your device cannot hold so many files (CB1277)",
+         {manyFiles},
+         spaceAdvice,
+         "4"},
+    };
+    ErrorDataReader catalogue;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const boost::shared_ptr<ErrorCode> code =
+            backendFailureCode(refusedRestoreDocument(row.stat, row.exitCode, row.causes));
+        EXPECT_EQ(code->finalStatus, row.stat);
+        const boost::shared_ptr<ErrorModel> model = catalogue.getErrorModel(code);
+        EXPECT_EQ(model->code, QStringLiteral("CB%1").arg(row.exitCode));
+        EXPECT_EQ(model->header, row.header);
+        const QString shown = model->description + QLatin1Char('\n') + model->solution;
+        expectWords(shown, row.says, row.never);
+        EXPECT_EQ(buttonsOf(*model), row.buttons);
+    }
+}
+
+// A backup refused for a name keeps that name in sight however long its path, which the window shortens in
+// the middle where a refused folder may stand, and says in words which character the backup cannot keep:
+// the picture a tab shows as is an ordinary character too, which a name the backup accepts may hold.
+TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
+    const QString longFolder(52, QLatin1Char('x'));
+    const QString summerCamp = QStringLiteral("Summer\u2409Camp");
+    const QString middle =
+        "E:\\ZORIVAN\\Trips\\2025\\" + longFolder + "\\" + summerCamp + "\\" + longFolder + "\\notes.txt";
+    ASSERT_EQ(middle.size(), 149);
+    const QString twin = QStringLiteral("E:\\ZORIVAN\\Trip\u2409Notes.txt");
+    const struct {
+        const char* what;
+        QString path;
+        QString part;
+        QString character;
+        QString inWords;
+    } rows[] = {
+        {"a tab in a folder in the middle of a long path", middle, summerCamp, "9", "a tab"},
+        {"a tab in a file's name", twin, QStringLiteral("Trip\u2409Notes.txt"), "9", "a tab"},
+        {"a line break", QStringLiteral("E:\\ZORIVAN\\line\u240Afeed"), QStringLiteral("line\u240Afeed"),
+         "10", "a line break"},
+        {"a carriage return", QStringLiteral("E:\\ZORIVAN\\a\u240Dz"), QStringLiteral("a\u240Dz"), "13",
+         "a carriage return"},
+        {"a colon", QStringLiteral("E:\\ZORIVAN\\a:z\\b.txt"), QStringLiteral("a:z"), "58", "a colon"},
+        {"another control character", QStringLiteral("E:\\ZORIVAN\\a\u241Bz"), QStringLiteral("a\u241Bz"),
+         "27", "a control character (U+001B)"},
+    };
+    ErrorDataReader catalogue;
+    const auto windowOf = [&catalogue](const QString& path, const QString& values) {
+        const QString document =
+            QStringLiteral("<LorixCLI><stat>7</stat><exitCode>1067</exitCode><description0>100</description0>"
+                           "<description1>The name of this file cannot be written to the backup description!"
+                           "</description1><FILE>%1</FILE><NAME_REFUSED>%1</NAME_REFUSED>%2</LorixCLI>")
+                .arg(path.toHtmlEscaped(), values);
+        return catalogue.getErrorModel(backendFailureCode(document.toUtf8()));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const boost::shared_ptr<ErrorModel> model =
+            windowOf(row.path, QStringLiteral("<REFUSED_CHARACTER>%1</REFUSED_CHARACTER>"
+                                              "<REFUSED_PART>%2</REFUSED_PART>")
+                                   .arg(row.character, row.part.toHtmlEscaped()));
+        EXPECT_EQ(model->code, QStringLiteral("CB1067"));
+        EXPECT_EQ(model->header, QStringLiteral("A file name cannot be kept in a backup (CB1067)"));
+        const QString shown = model->description + QLatin1Char('\n') + model->solution;
+        expectWords(shown,
+                    {"The name \"" + apart(row.part) + "\" holds " + apart(row.inWords) +
+                         ", which a backup cannot keep",
+                     "Please rename \"" + apart(row.part) + "\" on your device",
+                     QStringLiteral("Your existing backups are unchanged.")},
+                    {QStringLiteral("rename this file")});
+    }
+
+    // The file beside the refused one whose name holds the tab's picture as an ordinary character: a window
+    // that named it reads otherwise.
+    const boost::shared_ptr<ErrorModel> tab = windowOf(
+        twin, QStringLiteral("<REFUSED_CHARACTER>9</REFUSED_CHARACTER><REFUSED_PART>Trip\u2409Notes.txt"
+                             "</REFUSED_PART>"));
+    const boost::shared_ptr<ErrorModel> picture = windowOf(twin, QString());
+    EXPECT_NE(tab->description + tab->solution, picture->description + picture->solution);
 }
 
 } // namespace

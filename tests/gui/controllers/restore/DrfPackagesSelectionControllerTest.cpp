@@ -105,6 +105,22 @@ TEST_F(DrfPackagesSelectionControllerTest, TheAnswerBecomesTheFillLevelOrTheMiss
     EXPECT_TRUE(nextOn());
 }
 
+// A device whose file system cannot hold as many files as the choice makes lacks no bytes: the page names
+// no missing amount of memory, whatever the answer's space values say.
+TEST_F(DrfPackagesSelectionControllerTest, TooManyFilesForTheDeviceShowNoMissingMemory) {
+    selectRow(0);
+    choice->SendCheckSizeCommand(QString(), {"Alps", "Coast"});
+    monitor.last.causes[QStringLiteral("TOO_MANY_FILES")] = QStringLiteral("3001");
+    answer(QStringLiteral(
+               "<LorixCLI><stat>10</stat><exitCode>1263</exitCode><TOO_MANY_FILES>3001</TOO_MANY_FILES>"
+               "<neededSpaceSoftwareStorage>10485760</neededSpaceSoftwareStorage>"
+               "<neededSpaceContentStorage>0</neededSpaceContentStorage></LorixCLI>"),
+           10, 1263);
+    EXPECT_EQ(dialog.shown, QStringList{"CB1263"});
+    EXPECT_FALSE(nextOn());
+    EXPECT_EQ(memoryText(), QString());
+}
+
 TEST_F(DrfPackagesSelectionControllerTest, AnUnreadableAnswerIsAFailedCheck) {
     selectRow(0);
     choice->SendCheckSizeCommand(QString(), {"Alps"});

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "gui/backend/BackendResultCheck.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "tests/gui/controllers/restore/RestoreFixture.h"
 #include "tests/support/gui/FeatureDoubles.h"
@@ -92,10 +93,8 @@ public:
         out = last;
         const int s = last.stat;
         if (s == -1 || s == 7 || s == 8 || s == 10 || s == 16) {
-            boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CB%1").arg(last.exitCode));
-            code->finalStatus = s;
-            code->previousStatus = last.previousStat;
-            throw boost::shared_ptr<CliException>(new CliException(code));
+            BackendStatusRecord record = last;
+            throw boost::shared_ptr<CliException>(new CliException(backendFailureCode(record)));
         }
     }
     void showWaitView() override { ++waitShown; }
