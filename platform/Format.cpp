@@ -2,8 +2,8 @@
 
 #include "platform/Devices.h"
 #include "platform/DriveTable.h"
-#include "platform/FolderWalk.h"
 #include "platform/LinuxVolumes.h"
+#include "platform/Platform.h"
 #include "platform/PathText.h"
 #include "platform/SimulationState.h"
 #include "platform/Tools.h"
@@ -11,11 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

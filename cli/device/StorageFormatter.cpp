@@ -4,7 +4,6 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
-#include "cli/core/NativePaths.h"
 #include "cli/core/PathText.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/Utf8Text.h"
