@@ -220,7 +220,10 @@ template <class Visit> bool anyMapping(int process, Visit visit) {
 
 // Whether the descriptor `name` of the process folder `process` is open for writing, as its fdinfo tells.
 bool openForWriting(int process, const char* name) {
-    const int info = ::openat(process, ("fdinfo/" + std::string(name)).c_str(), O_RDONLY | O_CLOEXEC);
+    const int infos = ::openat(process, "fdinfo", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int info = infos >= 0 ? ::openat(infos, name, O_RDONLY | O_CLOEXEC) : -1;
+    if (infos >= 0)
+        ::close(infos);
     std::FILE* stream = info >= 0 ? ::fdopen(info, "re") : nullptr;
     if (!stream) {
         if (info >= 0)
@@ -322,12 +325,13 @@ bool isProcessRunning(const std::string& programFileName) {
 }
 
 detail::Holding detail::fileHolding(int folder, const char* name) {
-    // Opened without waiting for anything: a file a lease of another process holds, a FIFO, is not asked.
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // Opened as every file from outside, without waiting: one that a lease of another process holds, or
+    // anything but a regular file, is not asked.
+    const OutsideFile file = openOutsideFileAt(folder, name, OpenUse::Read);
+    if (!file.ok())
         return Holding::Unknown;
-    const Lease lease = askWriteLease(fd);
-    ::close(fd);
+    const Lease lease = askWriteLease(file.fd);
+    ::close(file.fd);
     return lease == Lease::Granted   ? Holding::None
            : lease == Lease::Refused ? Holding::Held
                                      : Holding::Unknown;
