@@ -52,7 +52,8 @@ ALLOWED = [
     ("platform/FolderWalk.cpp", "O_PATH | O_DIRECTORY",
      "a folder on the way to an entry below a root: O_DIRECTORY refuses anything else before it opens"),
     ("platform/Entries.cpp", "O_RDONLY | O_DIRECTORY",
-     "a folder to empty before its removal: O_DIRECTORY refuses anything else before it opens"),
+     "a folder to empty before its removal, or a storage's or a simulated drive's root folder to empty: "
+     "O_DIRECTORY refuses anything else before it opens"),
     ("platform/Entries.cpp", "O_PATH | O_DIRECTORY | O_CLOEXEC",
      "the folder that holds an entry, to tell a mount's root: O_PATH reads nothing, O_DIRECTORY refuses "
      "anything but a folder"),
@@ -63,8 +64,6 @@ ALLOWED = [
     ("cli/core/StatusXml.cpp", "::open(m_abortNativeSeen",
      "the abort request's folder, held to look for the request: opened O_PATH | O_DIRECTORY, it is "
      "never read and is a folder or nothing"),
-    ("platform/Format.cpp", "O_RDONLY | O_DIRECTORY",
-     "a simulated drive's root folder to empty as its format does: O_DIRECTORY refuses anything else"),
     ("platform/Processes.cpp", "::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY",
      "a process's folder under /proc, the system's own account of it: O_PATH reads nothing"),
     ("platform/Processes.cpp", "::openat(process, \"fd\", O_RDONLY | O_DIRECTORY",

@@ -199,7 +199,7 @@ bool detail::removeEntryAt(int folder, const std::string& name) {
     return takeAway(folder, name.c_str(), look);
 }
 
-bool detail::emptyFolderAt(int fd, const std::string& spared) {
+bool detail::emptyFolderAt(int fd, const std::string& spared, std::vector<std::string>* left) {
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
         ::close(fd);
@@ -212,8 +212,13 @@ bool detail::emptyFolderAt(int fd, const std::string& spared) {
             names.emplace_back(name);
     }
     bool emptied = true;
-    for (const std::string& name : names)
-        emptied = removeEntryAt(fd, name) && emptied;
+    for (const std::string& name : names) {
+        if (removeEntryAt(fd, name))
+            continue;
+        emptied = false;
+        if (left)
+            left->push_back(name);
+    }
     ::closedir(stream);
     return emptied;
 }
@@ -318,6 +323,28 @@ bool clearEntry(const std::string& path) {
         detail::forgetWalkedFolders();
     // No folder on the way: nothing stands under the name either.
     return cleared || reach == detail::Reach::Missing;
+}
+
+bool emptyFolder(const std::string& path, const std::string& spared, std::vector<std::string>& left) {
+    left.clear();
+    // A write-protected volume gives nothing up.
+    if (isWriteProtected(path)) {
+        errno = EROFS;
+        return false;
+    }
+    std::string native;
+    const int fd = toNativeEntryPath(path, native)
+                       ? ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                       : -1;
+    if (fd < 0)
+        return false;
+    // Only the file is spared: a folder or a link under its name goes as any other entry.
+    struct stat own {};
+    const bool spare = !spared.empty() && ::fstatat(fd, spared.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(own.st_mode);
+    const bool emptied = detail::emptyFolderAt(fd, spare ? spared : std::string(), &left);
+    detail::forgetWalkedFolders();
+    return emptied;
 }
 
 bool renameEntry(const std::string& from, const std::string& to) {

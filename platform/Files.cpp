@@ -1,20 +1,25 @@
 // Files (Platform.h, "Files"): flushes onto the disk, the blocks a file takes, a file's identity, whole
-// writes, and the advisory locks on folders.
+// writes, the looks at what a folder holds and at what an emptying of it leaves, and the advisory locks on
+// folders.
 
 #include "platform/Platform.h"
 
 #include "platform/FolderWalk.h"
+#include "platform/Holders.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace ZorivanLorix {
@@ -172,9 +177,10 @@ bool removableFrom(const Holder& holder, int folder, const char* name, const det
     return mayAccess(folder, name, R_OK | X_OK) && (info.st_uid == self || mayAccess(folder, name, W_OK));
 }
 
-// Appends what the open folder `fd` (closed here) holds, at any depth, below `prefix`: into a folder as a
-// clearing goes into it, never into another mount.
-bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
+// Calls `each(folder, name, relative, look)` for what the open folder `fd` (closed here) holds, at any depth,
+// below `prefix`: into a folder as a clearing goes into it, never into another mount. `folder` is the open
+// folder that holds the entry, `name` its name there.
+template <class Each> bool lookBelow(int fd, const std::string& prefix, Each& each) {
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
         ::close(fd);
@@ -198,16 +204,25 @@ bool lookBelow(int fd, const std::string& prefix, EntryLooks& entries) {
         look.folderInode = static_cast<std::uint64_t>(holder.info.st_ino);
         look.removable = removableFrom(holder, ::dirfd(stream), name, found);
         look.kept = found.kept || holder.kept;
-        entries.emplace_back(relative, look);
+        each(::dirfd(stream), name, relative, look);
         if (detail::clearingOf(found) == detail::Clearing::Descend) {
             const int child = detail::openFolderBelow(::dirfd(stream), name);
-            whole = child >= 0 && lookBelow(child, relative, entries) && whole;
+            whole = child >= 0 && lookBelow(child, relative, each) && whole;
         }
         errno = 0;
     }
     whole = whole && errno == 0;
     ::closedir(stream);
     return whole;
+}
+
+// Everything below the folder at `path` (drive or native form), to `each` as lookBelow gives it.
+template <class Each> bool lookBelowPath(const std::string& path, Each each) {
+    std::string native;
+    if (!toNativeEntryPath(path, native))
+        return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && lookBelow(fd, std::string(), each);
 }
 
 } // namespace
@@ -242,11 +257,77 @@ bool lookThroughEntry(const std::string& path, EntryLook& look) {
 }
 
 bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {
-    std::string native;
-    if (!toNativeEntryPath(path, native))
-        return false;
-    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd >= 0 && lookBelow(fd, std::string(), entries);
+    return lookBelowPath(path, [&](int, const char*, const std::string& relative, const EntryLook& look) {
+        entries.emplace_back(relative, look);
+    });
+}
+
+namespace {
+
+// What the emptying does with the entry `name` of the open folder `folder`, seen as `look` at `relative`,
+// leaving aside what lies below it and above it. `heldFolders` gives the folders other processes hold.
+template <class HeldFolders>
+Emptied fateOf(int folder, const char* name, const std::string& relative, const EntryLook& look,
+               const std::string& spared, HeldFolders& heldFolders) {
+    if (look.kind == EntryKind::File && relative == spared)
+        return Emptied::Spared;
+    if (!look.removable || look.kept)
+        return Emptied::Unremovable;
+    if (look.kind == EntryKind::Folder) {
+        const std::vector<std::uint64_t>& held = heldFolders(look.device);
+        return std::binary_search(held.begin(), held.end(), look.inode) ? Emptied::Held : Emptied::Goes;
+    }
+    if (look.kind != EntryKind::File)
+        return Emptied::Goes;
+    switch (detail::fileHolding(folder, name)) {
+    case detail::Holding::None:
+        return Emptied::Goes;
+    case detail::Holding::Held:
+        return Emptied::Held;
+    case detail::Holding::Unknown:
+        break;
+    }
+    return Emptied::Unasked;
+}
+
+// The folder that holds a relative "/" path; empty at the top.
+std::string holderOfRelative(const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+// A folder goes only with all it holds: one that holds something that stays, stays for it.
+void keepFoldersAbove(std::vector<EmptiedEntry>& entries) {
+    std::unordered_set<std::string> kept;
+    for (const EmptiedEntry& entry : entries) {
+        if (entry.fate != Emptied::Unremovable)
+            continue;
+        for (std::string folder = holderOfRelative(entry.relative);
+             !folder.empty() && kept.insert(folder).second; folder = holderOfRelative(folder)) {
+        }
+    }
+    for (EmptiedEntry& entry : entries)
+        if (entry.look.kind == EntryKind::Folder && entry.fate != Emptied::Unremovable &&
+            kept.count(entry.relative))
+            entry.fate = Emptied::Above;
+}
+
+} // namespace
+
+bool lookAtEmptying(const std::string& path, const std::string& spared, std::vector<EmptiedEntry>& entries) {
+    // The processes are looked into once, and only where a folder is to go.
+    std::optional<std::vector<std::uint64_t>> held;
+    const auto heldFolders = [&held](std::uint64_t device) -> const std::vector<std::uint64_t>& {
+        if (!held)
+            held = detail::foldersHeldByOtherProcesses(device);
+        return *held;
+    };
+    const bool whole = lookBelowPath(
+        path, [&](int folder, const char* name, const std::string& relative, const EntryLook& look) {
+            entries.push_back({relative, look, fateOf(folder, name, relative, look, spared, heldFolders)});
+        });
+    keepFoldersAbove(entries);
+    return whole;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -122,8 +123,10 @@ int openFolderBelow(int folder, const char* name);
 
 // Removes everything in the open folder `fd` (closed here) through its descriptor: read-only entries too,
 // links as links. The folder itself stays, and so does an entry of the folder named `spared` (when given);
-// so does every mount inside it, whole, and then the emptying fails.
-bool emptyFolderAt(int fd, const std::string& spared = std::string());
+// so does every mount inside it, whole, and then the emptying fails. `left`, when given, gets the names in
+// the folder that stayed, whole or in part.
+bool emptyFolderAt(int fd, const std::string& spared = std::string(),
+                   std::vector<std::string>* left = nullptr);
 
 // Removes the entry `name` of the open folder `folder` as emptyFolderAt removes each: a folder with all it
 // holds, read-only entries too, links as links, never a mount. True when it is gone (also when it was not

@@ -2,8 +2,8 @@
 
 #include "platform/Devices.h"
 #include "platform/DriveTable.h"
-#include "platform/FolderWalk.h"
 #include "platform/LinuxVolumes.h"
+#include "platform/Platform.h"
 #include "platform/PathText.h"
 #include "platform/SimulationState.h"
 #include "platform/Tools.h"
@@ -11,11 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,39 +50,51 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
     return true;
 }
 
-// Everything inside the folder goes, removed through the folder's own descriptor as every removal below a
-// root is (FolderWalk.h), but the regular file `kept`; the folder itself (the mount point) stays.
-bool emptyFolder(const std::string& folder, const std::string& kept, std::string& error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool emptied = false;
-    if (fd >= 0) {
-        // Only the file is kept: a folder or a link under its name goes as any other entry.
-        struct stat own {};
-        const bool keep = !kept.empty() && ::fstatat(fd, kept.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISREG(own.st_mode);
-        emptied = detail::emptyFolderAt(fd, keep ? kept : std::string());
+// What keeps a format of the simulated drive at `root` from taking it, as an unmount refuses a busy volume:
+// the first entry below it that an emptying sparing `kept` cannot take (lookAtEmptying), relative to the
+// root; empty when there is none.
+std::string busyEntryBelow(const std::string& root, const std::string& kept) {
+    std::vector<EmptiedEntry> entries;
+    lookAtEmptying(root, kept, entries);
+    for (const EmptiedEntry& entry : entries)
+        if (entry.fate == Emptied::Held || entry.fate == Emptied::Unasked ||
+            entry.fate == Emptied::Unremovable)
+            return entry.relative;
+    return std::string();
+}
+
+// The simulated drive of the letter with its root folder; nothing, with `error` set, when there is none.
+std::optional<Drive> simulatedDrive(const Simulation& simulation, char letter, std::string& error) {
+    std::optional<Drive> drive = presentDrive(letter);
+    if (!simulation.drive(letter) || !drive || !drive->media || drive->root.empty()) {
+        error = "no volume for drive " + std::string(1, letter);
+        return std::nullopt;
     }
-    if (!emptied) {
-        error = "cannot empty " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return drive;
 }
 
 int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char letter,
                     const std::string& fileSystem, const std::string& label, const std::string& kept,
                     std::string& error) {
-    const SimulatedDrive* simulated = simulation->drive(letter);
-    std::optional<Drive> drive = presentDrive(letter);
-    if (!simulated || !drive || !drive->media || drive->root.empty()) {
-        error = "no volume for drive " + std::string(1, letter);
+    const std::optional<Drive> drive = simulatedDrive(*simulation, letter, error);
+    if (!drive)
         return -1;
-    }
+    const SimulatedDrive* simulated = simulation->drive(letter);
     if (simulated->format != 0) {
         error = "the simulated format fails with " + std::to_string(simulated->format);
         return simulated->format;
     }
-    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, kept, error)) {
+    const std::string busy = busyEntryBelow(drive->root, kept);
+    if (!busy.empty()) {
+        error = "the volume is in use: " + drive->root + "/" + busy + " cannot go";
+        return -1;
+    }
+    std::vector<std::string> left;
+    if (!formatStateKeepable(*simulation, error))
+        return -1;
+    if (!emptyFolder(drive->root, kept, left)) {
+        error = "cannot empty " + drive->root + ": " +
+                (left.empty() ? std::strerror(errno) : left.front() + " stays");
         return -1;
     }
     FormatState state = loadFormatState(simulation);
@@ -160,6 +170,13 @@ bool isDeviceVolume(char letter) {
         }
     }
     return false;
+}
+
+std::string entryKeepingVolumeBusy(char letter, const std::string& kept) {
+    std::shared_ptr<const Simulation> simulation = activeSimulation();
+    std::string error;
+    const std::optional<Drive> drive = simulation ? simulatedDrive(*simulation, letter, error) : std::nullopt;
+    return drive ? busyEntryBelow(drive->root, kept) : std::string();
 }
 
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,

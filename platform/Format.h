@@ -5,7 +5,10 @@
 // Simulated: the drive's folder is emptied (the folder itself stays, and a file the caller keeps) and the new
 // label and file system are kept in a state file beside the simulation file ("<file>.format",
 // SimulationState.h), so later volume queries, in this process or the next, report them; the answer is the
-// drive's `format` attribute, and a failing format changes nothing.
+// drive's `format` attribute, and a failing format changes nothing. As a real volume that something holds
+// cannot be unmounted, a simulated one where anything would stay (lookAtEmptying: a file another process
+// holds, a name this process may not take away, one the system keeps, another mount) is refused, and
+// nothing changes.
 //
 // Real Linux: the volume is unmounted (udisksctl), made anew with mkfs.fat keeping its volume serial
 // (so the drive keeps its letter), and mounted again. Tools run from PATH with an argument vector,
@@ -35,6 +38,11 @@ inline constexpr char kFormatFat[] = "FAT";
 // either kind.
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
                  const std::string& kept = std::string());
+
+// What keeps the drive's volume busy, so that a format would be refused before it changes anything: the
+// path, below the drive's root, of something a simulated format cannot take; empty when nothing does. A
+// real volume tells only when the format tries to unmount it: empty for it.
+std::string entryKeepingVolumeBusy(char letter, const std::string& kept = std::string());
 
 } // namespace platform
 } // namespace ZorivanLorix

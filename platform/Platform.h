@@ -111,6 +111,41 @@ bool lookThroughEntry(const std::string& path, EntryLook& look);
 // opened or read whole.
 bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
 
+// ---- Emptying a folder -----------------------------------------------------------------------------
+// An emptying takes every entry below a folder, each with all it holds, as every removal below a root
+// takes it (never into another mount), and leaves the folder itself; it spares only a regular file at the
+// folder's top named `spared` (a run's record of itself), which stays where it stands. What it cannot take
+// stays, and so does every folder above it. lookAtEmptying foretells it by the same rules, before
+// anything is taken: what a full restore counts as room once the device is emptied, and what keeps a
+// simulated format from taking a volume.
+
+// What the emptying does with an entry.
+enum class Emptied {
+    Goes,        // its name goes, and its room with the last of its names
+    Spared,      // the spared file stays
+    Unremovable, // a name this process may not take away, one the system keeps (immutable, append-only), or
+                 // another mount: it stays with all it holds
+    Above,       // a folder that stays for what stays inside it
+    Held,        // another process holds it: a file open or mapped by a process of any user, or a folder
+                 // open or its working folder (as /proc shows the processes this one may look into). Its
+                 // name goes; the file, and its room, stay with that process
+    Unasked,     // a file of which that cannot be asked (another user's, which only its owner may lease; a
+                 // file system without leases; one that does not open without waiting): it counts as held
+};
+struct EmptiedEntry {
+    std::string relative; // below the folder, "/" separated
+    EntryLook look;
+    Emptied fate = Emptied::Goes;
+};
+// Everything below the folder at `path`, at any depth, as lookAtEntriesBelow finds it, each with what an
+// emptying of the folder sparing `spared` does with it. False when the folder, or one below it, cannot be
+// opened or read whole (such a folder cannot be taken either: it is no removable one).
+bool lookAtEmptying(const std::string& path, const std::string& spared, std::vector<EmptiedEntry>& entries);
+// Empties the folder at `path`, sparing `spared`. `left` gets the names at the folder's top that stayed,
+// whole or in part. True when nothing but the spared file stands there any more; false, with nothing
+// taken, on a write-protected volume.
+bool emptyFolder(const std::string& path, const std::string& spared, std::vector<std::string>& left);
+
 // "The file a check saw": the file itself as its file system knows it (device and inode, one however many
 // names it has), its size, and the times of its last write and its last change, to the nanosecond. Every
 // write, truncation, rename, link or change of permissions moves the change time to the system's clock, and
@@ -363,11 +398,6 @@ bool isProcessRunning(const std::string& programFileName);
 // writable, as /proc shows the processes this one may look into (the user's own; every one for root). A
 // process of another user that this one may not look into is not seen.
 bool writtenByAnotherProcess(int fd);
-// The inodes of the file system `device` that a process other than this one holds: open, mapped, or as
-// its working or root folder, as /proc shows the processes this one may look into (the user's own; every
-// one for root). Sorted, each once. A file so held keeps its blocks after its last name goes, until the
-// process lets it go.
-std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device);
 
 // ---- Program, installer values, environment -------------------------------------------------------
 

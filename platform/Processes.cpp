@@ -1,8 +1,12 @@
 // The running processes (Platform.h, "Processes") as /proc lists them, and as a simulation shows them; and
-// the search for a process that has a file open for writing (writtenByAnotherProcess).
+// the holder searches: of a file another process holds open or mapped, asked of the file itself through a
+// write lease, and of what /proc shows of the processes this one may look into (one walk, one reader of
+// their descriptors, one of their maps): a file another process writes (writtenByAnotherProcess) and the
+// folders other processes hold (detail::foldersHeldByOtherProcesses).
 
 #include "platform/Platform.h"
 
+#include "platform/Holders.h"
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
 
@@ -128,57 +132,6 @@ bool processList(const std::string& procRoot, bool readableOnly, std::vector<Pro
     return readable;
 }
 
-// Whether the open descriptor `name` of the process whose descriptor folder is `fds` (its fdinfo folder
-// `infos`) is the file `file`, opened for writing.
-bool descriptorWrites(int fds, int infos, const char* name, const struct stat& file) {
-    struct stat target {};
-    if (::fstatat(fds, name, &target, 0) != 0 || target.st_dev != file.st_dev || target.st_ino != file.st_ino)
-        return false;
-    const int info = ::openat(infos, name, O_RDONLY | O_CLOEXEC);
-    std::FILE* stream = info >= 0 ? ::fdopen(info, "re") : nullptr;
-    if (!stream) {
-        if (info >= 0)
-            ::close(info);
-        // The descriptor was closed meanwhile: it writes nothing any more.
-        return false;
-    }
-    unsigned flags = 0;
-    bool found = false;
-    char line[128];
-    while (!found && std::fgets(line, sizeof line, stream))
-        found = std::sscanf(line, "flags: %o", &flags) == 1;
-    std::fclose(stream);
-    return found && (flags & O_ACCMODE) != O_RDONLY;
-}
-
-// Whether the process's memory maps (its "maps" file) hold the file mapped shared and writable.
-bool mappingWrites(int process, const struct stat& file) {
-    const int maps = ::openat(process, "maps", O_RDONLY | O_CLOEXEC);
-    std::FILE* stream = maps >= 0 ? ::fdopen(maps, "re") : nullptr;
-    if (!stream) {
-        if (maps >= 0)
-            ::close(maps);
-        return false;
-    }
-    bool writes = false;
-    // "start-end perms offset major:minor inode path": a path may be long, so the line is read in pieces
-    // and only those that begin a line are parsed.
-    char line[512];
-    bool lineStart = true;
-    while (!writes && std::fgets(line, sizeof line, stream)) {
-        char perms[8] = {};
-        unsigned major = 0, minor = 0;
-        unsigned long long inode = 0;
-        if (lineStart && std::sscanf(line, "%*s %7s %*s %x:%x %llu", perms, &major, &minor, &inode) == 4)
-            writes = perms[1] == 'w' && perms[3] == 's' && inode == file.st_ino &&
-                     makedev(major, minor) == file.st_dev;
-        const std::size_t length = std::strlen(line);
-        lineStart = length > 0 && line[length - 1] == '\n';
-    }
-    std::fclose(stream);
-    return writes;
-}
-
 // Calls `visit` with the /proc folder (an O_PATH descriptor, closed after the call) of every process but this
 // one, until it answers true. Only the processes this one may look into show their descriptors, maps and
 // folders; the others are passed over.
@@ -204,48 +157,134 @@ template <class Visit> void forEachOtherProcess(Visit visit) {
     ::closedir(proc);
 }
 
+// Calls `visit` with the process folder `process`, a descriptor's name and what it has open, for each of the
+// process's descriptors until it answers true; true when one did.
+template <class Visit> bool anyDescriptor(int process, Visit visit) {
+    const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = fds >= 0 ? ::fdopendir(::dup(fds)) : nullptr;
+    bool found = false;
+    while (list && !found) {
+        const dirent* open = ::readdir(list);
+        if (!open)
+            break;
+        struct stat target {};
+        found = open->d_name[0] != '.' && ::fstatat(fds, open->d_name, &target, 0) == 0 &&
+                visit(process, open->d_name, target);
+    }
+    if (list)
+        ::closedir(list);
+    if (fds >= 0)
+        ::close(fds);
+    return found;
+}
+
+// One mapping of a process's memory, as its "maps" file gives it.
+struct Mapping {
+    bool writable = false;
+    bool shared = false;
+    dev_t device = 0;
+    unsigned long long inode = 0;
+};
+
+// Calls `visit` with each mapping of the process folder `process` until it answers true; true when one did.
+template <class Visit> bool anyMapping(int process, Visit visit) {
+    const int maps = ::openat(process, "maps", O_RDONLY | O_CLOEXEC);
+    std::FILE* stream = maps >= 0 ? ::fdopen(maps, "re") : nullptr;
+    if (!stream) {
+        if (maps >= 0)
+            ::close(maps);
+        return false;
+    }
+    bool found = false;
+    // "start-end perms offset major:minor inode path": a path may be long, so the line is read in pieces
+    // and only those that begin a line are parsed.
+    char line[512];
+    bool lineStart = true;
+    while (!found && std::fgets(line, sizeof line, stream)) {
+        char perms[8] = {};
+        unsigned major = 0, minor = 0;
+        Mapping mapping;
+        if (lineStart &&
+            std::sscanf(line, "%*s %7s %*s %x:%x %llu", perms, &major, &minor, &mapping.inode) == 4) {
+            mapping.writable = perms[1] == 'w';
+            mapping.shared = perms[3] == 's';
+            mapping.device = makedev(major, minor);
+            found = visit(mapping);
+        }
+        const std::size_t length = std::strlen(line);
+        lineStart = length > 0 && line[length - 1] == '\n';
+    }
+    std::fclose(stream);
+    return found;
+}
+
+// Whether the descriptor `name` of the process folder `process` is open for writing, as its fdinfo tells.
+bool openForWriting(int process, const char* name) {
+    const int infos = ::openat(process, "fdinfo", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int info = infos >= 0 ? ::openat(infos, name, O_RDONLY | O_CLOEXEC) : -1;
+    if (infos >= 0)
+        ::close(infos);
+    std::FILE* stream = info >= 0 ? ::fdopen(info, "re") : nullptr;
+    if (!stream) {
+        if (info >= 0)
+            ::close(info);
+        // The descriptor was closed meanwhile: it writes nothing any more.
+        return false;
+    }
+    unsigned flags = 0;
+    bool found = false;
+    char line[128];
+    while (!found && std::fgets(line, sizeof line, stream))
+        found = std::sscanf(line, "flags: %o", &flags) == 1;
+    std::fclose(stream);
+    return found && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+bool sameInode(const struct stat& one, dev_t device, unsigned long long inode) {
+    return one.st_dev == device && static_cast<unsigned long long>(one.st_ino) == inode;
+}
+
+enum class Lease { Granted, Refused, Unasked };
+
+// Asks the kernel for a write lease on the file open on `fd`, and gives it back at once. The kernel grants
+// one only while no other descriptor anywhere, of any user, has the file open (for writing, or, where it
+// counts them, for reading) and no mapping holds it: granted, nobody else holds it, for the price of a few
+// calls instead of a look at every process. A lease is the owner's (or the administrator's) to take, and
+// not every file system grants one: then it cannot be asked. While the lease stands another program's open
+// of the file waits for it to go; its break is told by a signal that nothing here minds. The descriptor may
+// be the caller's: its lease and its signal are put back as they were, the lease first, so that no break of
+// this lease comes with the caller's signal.
+Lease askWriteLease(int fd) {
+    const int callerSignal = ::fcntl(fd, F_GETSIG);
+    const int callerLease = ::fcntl(fd, F_GETLEASE);
+    if (callerSignal < 0 || callerLease < 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return Lease::Unasked;
+    const bool granted = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    const bool refused = !granted && errno == EAGAIN;
+    if (granted && callerLease != F_WRLCK)
+        ::fcntl(fd, F_SETLEASE, callerLease);
+    ::fcntl(fd, F_SETSIG, callerSignal);
+    return granted ? Lease::Granted : refused ? Lease::Refused : Lease::Unasked;
+}
+
 } // namespace
 
 bool writtenByAnotherProcess(int fd) {
     struct stat file {};
-    if (::fstat(fd, &file) != 0)
+    if (::fstat(fd, &file) != 0 || askWriteLease(fd) == Lease::Granted)
         return false;
-    // The kernel grants a write lease only while no other descriptor anywhere has the file open for writing
-    // (nor, where it counts them, for reading): granted, nobody else writes it, for the price of two calls
-    // instead of a look at every process. A lease is the owner's (or the administrator's) to take, and not
-    // every file system grants one: refused, the processes tell. While the lease stands another program's
-    // open of the file waits for it to go; its break is told by a signal that nothing here minds. The
-    // descriptor is the caller's: its lease and its signal are put back as they were, the lease first, so
-    // that no break of the probe's lease comes with the caller's signal.
-    const int callerSignal = ::fcntl(fd, F_GETSIG);
-    const int callerLease = ::fcntl(fd, F_GETLEASE);
-    bool alone = false;
-    if (callerSignal >= 0 && callerLease >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
-        alone = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
-        if (alone && callerLease != F_WRLCK)
-            ::fcntl(fd, F_SETLEASE, callerLease);
-        ::fcntl(fd, F_SETSIG, callerSignal);
-    }
-    if (alone)
-        return false;
+    // Refused, or not to be asked: the processes this one may look into tell.
     bool written = false;
     forEachOtherProcess([&](int process) {
-        const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int infos = ::openat(process, "fdinfo", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        DIR* list = fds >= 0 ? ::fdopendir(::dup(fds)) : nullptr;
-        while (list && infos >= 0 && !written) {
-            const dirent* open = ::readdir(list);
-            if (!open)
-                break;
-            written = open->d_name[0] != '.' && descriptorWrites(fds, infos, open->d_name, file);
-        }
-        if (list)
-            ::closedir(list);
-        if (!written && fds >= 0)
-            written = mappingWrites(process, file);
-        for (const int folder : {fds, infos})
-            if (folder >= 0)
-                ::close(folder);
+        written =
+            anyDescriptor(process,
+                          [&](int holder, const char* name, const struct stat& target) {
+                              return sameInode(target, file.st_dev, file.st_ino) &&
+                                     openForWriting(holder, name);
+                          }) ||
+            anyMapping(process, [&](const Mapping& mapping) {
+                return mapping.writable && mapping.shared && sameInode(file, mapping.device, mapping.inode);
+            });
         return written;
     });
     return written;
@@ -285,62 +324,33 @@ bool isProcessRunning(const std::string& programFileName) {
     return false;
 }
 
-namespace {
-
-// Adds the inodes of `device` that the descriptors of the process folder `process` hold.
-void addHeldByDescriptors(int process, std::uint64_t device, std::vector<std::uint64_t>& held) {
-    const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* list = fds >= 0 ? ::fdopendir(fds) : nullptr;
-    if (!list) {
-        if (fds >= 0)
-            ::close(fds);
-        return;
-    }
-    while (const dirent* open = ::readdir(list)) {
-        struct stat file {};
-        if (open->d_name[0] != '.' && ::fstatat(fds, open->d_name, &file, 0) == 0 &&
-            static_cast<std::uint64_t>(file.st_dev) == device)
-            held.push_back(static_cast<std::uint64_t>(file.st_ino));
-    }
-    ::closedir(list);
+detail::Holding detail::fileHolding(int folder, const char* name) {
+    // Opened as every file from outside, without waiting: one that a lease of another process holds, or
+    // anything but a regular file, is not asked.
+    const OutsideFile file = openOutsideFileAt(folder, name, OpenUse::Read);
+    if (!file.ok())
+        return Holding::Unknown;
+    const Lease lease = askWriteLease(file.fd);
+    ::close(file.fd);
+    return lease == Lease::Granted   ? Holding::None
+           : lease == Lease::Refused ? Holding::Held
+                                     : Holding::Unknown;
 }
 
-// Adds the inodes of `device` that the memory maps of the process folder `process` hold, however mapped.
-void addHeldByMappings(int process, std::uint64_t device, std::vector<std::uint64_t>& held) {
-    const int maps = ::openat(process, "maps", O_RDONLY | O_CLOEXEC);
-    std::FILE* stream = maps >= 0 ? ::fdopen(maps, "re") : nullptr;
-    if (!stream) {
-        if (maps >= 0)
-            ::close(maps);
-        return;
-    }
-    char line[512];
-    bool lineStart = true;
-    while (std::fgets(line, sizeof line, stream)) {
-        unsigned major = 0, minor = 0;
-        unsigned long long inode = 0;
-        if (lineStart && std::sscanf(line, "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) == 3 &&
-            inode != 0 && static_cast<std::uint64_t>(makedev(major, minor)) == device)
-            held.push_back(static_cast<std::uint64_t>(inode));
-        const std::size_t length = std::strlen(line);
-        lineStart = length > 0 && line[length - 1] == '\n';
-    }
-    std::fclose(stream);
-}
-
-} // namespace
-
-std::vector<std::uint64_t> inodesHeldByOtherProcesses(std::uint64_t device) {
+std::vector<std::uint64_t> detail::foldersHeldByOtherProcesses(std::uint64_t device) {
     std::vector<std::uint64_t> held;
+    const auto note = [&](const struct stat& folder) {
+        if (S_ISDIR(folder.st_mode) && static_cast<std::uint64_t>(folder.st_dev) == device)
+            held.push_back(static_cast<std::uint64_t>(folder.st_ino));
+        return false;
+    };
     forEachOtherProcess([&](int process) {
         for (const char* place : {"cwd", "root"}) {
             struct stat folder {};
-            if (::fstatat(process, place, &folder, 0) == 0 &&
-                static_cast<std::uint64_t>(folder.st_dev) == device)
-                held.push_back(static_cast<std::uint64_t>(folder.st_ino));
+            if (::fstatat(process, place, &folder, 0) == 0)
+                note(folder);
         }
-        addHeldByDescriptors(process, device, held);
-        addHeldByMappings(process, device, held);
+        anyDescriptor(process, [&](int, const char*, const struct stat& target) { return note(target); });
         return false;
     });
     std::sort(held.begin(), held.end());

@@ -359,44 +359,48 @@ int RestoreBackupJob::checkSpace() {
     if (result != 0) {
         return result;
     }
-    const bool full = isFullBackup();
-    // The files of each storage, and so the files and folders a full backup makes on its emptied storage.
-    std::vector<std::wstring> primaryFiles;
-    std::vector<std::wstring> cardFiles;
-    for (const auto& entry : m_backupFiles) {
-        const bool onCard = contains(entry.first, storageForContent);
-        const std::size_t prefix = std::wcslen(onCard ? storageForContent : storageForSoftware);
-        (onCard ? cardFiles : primaryFiles)
-            .push_back(entry.first.substr(std::min(prefix, entry.first.size())));
-    }
-    const auto fits = [&](bool card, std::int64_t need) {
-        const DirectoryPtr& folder = card ? m_storage.cardFolder : m_storage.primaryFolder;
-        if (!full) {
-            return need <= (folder && folder->exists() ? folder->availableSpace() : -1);
+    for (const bool card : {false, true}) {
+        if (card && m_storage.cardPath.empty()) {
+            break;
         }
-        const RoomOnceEmptied room = roomOnceEmptied(m_storage, card);
-        const std::int64_t entries = entriesToMake(card ? cardFiles : primaryFiles);
-        if (room.entries >= 0 && entries > room.entries) {
-            logLine(L"The backup makes " + formatInt64(entries) + L" files and folders on " +
-                    (card ? m_storage.cardPath : m_storage.primaryPath) + L", which takes " +
-                    formatInt64(room.entries) + L" once emptied");
-            return false;
+        const RestoreFit fit =
+            isFullBackup() ? fitOnceEmptied(card) : fitNow(card, card ? cardNeed : primaryNeed);
+        if (!fit.fits) {
+            const std::wstring& path = (card ? m_storage.cardFolder : m_storage.primaryFolder)->path();
+            StatusValues values = {{pathKey, path}, {driveKey, driveOfPath(path)}};
+            for (const auto& value : causeValues(fit))
+                values.push_back(value);
+            StatusXml::instance().reportFailure({110, L"The backup not fit to device!"},
+                                                exitCodeRestoreBackupNotEnoughSpace, values);
+            return -1;
         }
-        return need <= room.bytes;
-    };
-    const Directory_new* shortFolder = nullptr;
-    if (!fits(false, primaryNeed)) {
-        shortFolder = m_storage.primaryFolder.get();
-    } else if (!m_storage.cardPath.empty() && !fits(true, cardNeed)) {
-        shortFolder = m_storage.cardFolder.get();
-    }
-    if (shortFolder) {
-        StatusXml::instance().reportFailure(
-            {110, L"The backup not fit to device!"}, exitCodeRestoreBackupNotEnoughSpace,
-            {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}});
-        return -1;
     }
     return 0;
+}
+
+RestoreFit RestoreBackupJob::fitNow(bool card, std::int64_t need) const {
+    const DirectoryPtr& folder = card ? m_storage.cardFolder : m_storage.primaryFolder;
+    RestoreFit fit;
+    fit.fits = need <= (folder && folder->exists() ? folder->availableSpace() : -1);
+    return fit;
+}
+
+RestoreFit RestoreBackupJob::fitOnceEmptied(bool card) const {
+    const RoomOnceEmptied room = roomOnceEmptied(m_storage, card);
+    // Each file takes whole units of the storage, however small, and so does each folder the restore makes.
+    std::vector<std::wstring> files;
+    std::int64_t bytes = 0;
+    const std::size_t prefix = std::wcslen(card ? storageForContent : storageForSoftware);
+    for (const auto& [relativePath, size] : m_backupFiles) {
+        if (contains(relativePath, storageForContent) != card)
+            continue;
+        files.push_back(relativePath.substr(std::min(prefix, relativePath.size())));
+        bytes += roomInUnits(size, room.unit);
+    }
+    const std::int64_t entries = entriesToMake(files);
+    bytes += std::max<std::int64_t>(0, entries - static_cast<std::int64_t>(files.size())) * room.unit;
+    return ZorivanLorix::fitOnceEmptied(room, bytes, entries,
+                                        card ? m_storage.cardPath : m_storage.primaryPath);
 }
 
 bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstring& destination) const {

@@ -23,6 +23,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
 #include "cli/device/DeviceSoftwareInfo.h"
+#include "cli/device/RoomOnceEmptied.h"
 #include "cli/device/StorageFormatter.h"
 
 namespace ZorivanLorix {
@@ -71,7 +72,15 @@ private:
     int checkCompatibility();
     // The backup against each storage's room: a full backup's against the room once the storage is
     // emptied, in bytes and in files and folders to make; any other's against what a write may take now.
+    // A refusal names the storage, and the cause the user can act on where there is one.
     int checkSpace();
+    // Whether the backup's files for the card (`card`) or the primary storage, `need` bytes in all, fit what
+    // a write may take there now.
+    RestoreFit fitNow(bool card, std::int64_t need) const;
+    // Whether the backup's files for the card (`card`) or the primary storage fit it once emptied: each file
+    // at its size rounded up to the storage's allocation unit, each folder the files need at one unit, and
+    // every file and folder among those the storage may make.
+    RestoreFit fitOnceEmptied(bool card) const;
     int checkCopyPaths();
     // 0 when every file the description lists is in the backup folder as a regular file of its listed
     // size that this run can open for reading; else the failure's report naming the first that is not,

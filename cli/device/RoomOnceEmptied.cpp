@@ -1,16 +1,17 @@
-// The room a full restore's writes may take of a storage once it is emptied (RoomOnceEmptied.h).
+// The room a full restore's writes may take of a storage once it is emptied, and why a restore does not fit
+// there (RoomOnceEmptied.h).
 
 #include "cli/device/RoomOnceEmptied.h"
 
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/device/RoomGivenBack.h"
 #include "platform/Platform.h"
@@ -19,73 +20,65 @@ namespace ZorivanLorix {
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, platform::EntryLook>>;
-
-// The folder that holds a relative "/" path; empty at the top.
-std::string holderOf(const std::string& relative) {
-    const std::size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
-}
-
-// Whether the emptying takes the entry away by itself, leaving aside what lies below it: at the top it
-// takes files and folders (the run's record excepted, where it keeps it), below them everything.
-bool emptyingTakes(const std::string& relative, const platform::EntryLook& look, const std::string& spared) {
-    if (!look.removable || look.kept)
-        return false;
-    if (relative.find('/') != std::string::npos)
-        return true;
-    return relative != spared &&
-           (look.kind == platform::EntryKind::File || look.kind == platform::EntryKind::Folder);
-}
-
-// What emptying the storage at `root` (its entries as `entries` lists them) gives back: bytes, and the files
-// and folders that come back.
-std::pair<std::int64_t, std::int64_t> givenBackByEmptying(const std::wstring& root, const Entries& entries,
-                                                          const std::string& spared) {
-    // A folder goes only with all it holds: whatever stays keeps every folder above it.
-    std::unordered_set<std::string> keptFolders;
-    for (const auto& [relative, look] : entries) {
-        if (emptyingTakes(relative, look, spared))
-            continue;
-        for (std::string folder = holderOf(relative); !folder.empty() && keptFolders.insert(folder).second;
-             folder = holderOf(folder)) {
-        }
-    }
-    std::vector<std::size_t> going;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (emptyingTakes(entries[i].first, entries[i].second, spared) &&
-            keptFolders.count(entries[i].first) == 0)
-            going.push_back(i);
-    if (going.empty())
-        return {0, 0};
-
-    platform::EntryLook rootLook;
-    platform::lookThroughEntry(toDiskName(root), rootLook);
-    const std::vector<std::uint64_t> held = platform::inodesHeldByOtherProcesses(rootLook.device);
-    const auto isHeld = [&](const platform::EntryLook& look) {
-        return look.device == rootLook.device && std::binary_search(held.begin(), held.end(), look.inode);
-    };
-    RoomGivenBack givenBack;
-    std::vector<RoomGivenBack::Entry> noted;
-    for (const std::size_t i : going) {
-        const auto& [relative, look] = entries[i];
-        // Its name goes; the file stays for the process that holds it, as a file with another name does.
-        if (isHeld(look)) {
-            logLine(L"Held by another program, no room once the storage is emptied: " + root + L"/" +
-                    fromUtf8(relative));
-            continue;
-        }
-        noted.push_back(RoomGivenBack::entryOf(fromUtf8(relative), look));
-        givenBack.noteGoing(0, noted.back(), look);
-    }
+// What the emptying gives back: bytes, and the files and folders that may be made again.
+struct GivenBack {
     std::int64_t bytes = 0;
     std::int64_t files = 0;
+};
+
+// Notes the entry `relative` below `root`, found as `look`, as one that stays.
+void noteStaying(RoomOnceEmptied::Staying& staying, const std::wstring& root, const std::string& relative,
+                 const platform::EntryLook& look, bool named) {
+    const std::int64_t room = RoomGivenBack::roomOf(look);
+    staying.bytes += room;
+    ++staying.entries;
+    if (named && room > staying.largestBytes) {
+        staying.largest = joinDevicePath(root, fromUtf8(relative), PathJoin::slash);
+        staying.largestBytes = room;
+    }
+}
+
+// What emptying the storage at `root` gives back, its entries as `entries` foretells them; what stays is
+// noted in `room`.
+GivenBack givenBackByEmptying(const std::wstring& root, const std::vector<platform::EmptiedEntry>& entries,
+                              RoomOnceEmptied& room) {
+    RoomGivenBack givenBack;
+    std::vector<RoomGivenBack::Entry> noted;
+    for (const platform::EmptiedEntry& entry : entries) {
+        const std::wstring shown = joinDevicePath(root, fromUtf8(entry.relative), PathJoin::slash);
+        switch (entry.fate) {
+        case platform::Emptied::Goes:
+            noted.push_back(RoomGivenBack::entryOf(fromUtf8(entry.relative), entry.look));
+            givenBack.noteGoing(0, noted.back(), entry.look);
+            break;
+        // Its name goes; the file stays for the process that holds it, as a file with another name does.
+        case platform::Emptied::Held:
+            logLine(L"Held by another program, no room once the storage is emptied: " + shown);
+            noteStaying(room.held, root, entry.relative, entry.look, true);
+            break;
+        case platform::Emptied::Unasked:
+            logLine(
+                L"Whether another program holds it cannot be asked, no room once the storage is emptied: " +
+                shown);
+            noteStaying(room.unremovable, root, entry.relative, entry.look, true);
+            break;
+        case platform::Emptied::Unremovable:
+            noteStaying(room.unremovable, root, entry.relative, entry.look, true);
+            break;
+        case platform::Emptied::Above:
+            noteStaying(room.unremovable, root, entry.relative, entry.look, false);
+            break;
+        case platform::Emptied::Spared:
+            break;
+        }
+    }
+    GivenBack given;
     for (const RoomGivenBack::Entry& entry : noted) {
         const RoomGivenBack::Share share = givenBack.take(0, entry);
-        bytes += share.bytes;
-        files += share.freed ? 1 : 0;
+        given.bytes += share.bytes;
+        given.files += share.freed ? 1 : 0;
     }
-    return {bytes, files};
+    return given;
 }
 
 } // namespace
@@ -99,22 +92,20 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
     platform::DiskSpace space;
     if (!folder->measureSpace(space))
         return room;
+    room.unit = platform::allocationUnit(toDiskName(path));
     const bool formatted = !(card ? settings.cardDisableFormat : settings.primaryDisableFormat);
-    if (formatted || platform::allocationUnit(toDiskName(path)) == 0) {
+    if (formatted || room.unit == 0) {
         room.bytes = folder->capacityForWrites();
         return room;
     }
-    Entries entries;
-    platform::lookAtEntriesBelow(toDiskName(path), entries);
-    // The run's record stays where the emptying keeps it (StorageFormatter).
-    const std::string spared =
-        !card && settings.pendingActionContent ? toUtf8(indicatorFileName) : std::string();
-    const auto [bytes, files] = givenBackByEmptying(path, entries, spared);
-    room.bytes = space.available + bytes;
+    std::vector<platform::EmptiedEntry> entries;
+    platform::lookAtEmptying(toDiskName(path), sparedByEmptying(settings, card), entries);
+    const GivenBack given = givenBackByEmptying(path, entries, room);
+    room.bytes = space.available + given.bytes;
     if (space.freeInodes >= 0)
-        room.entries = space.freeInodes + files;
+        room.entries = space.freeInodes + given.files;
     logLine(L"Room once emptied below " + path + L": " + formatInt64(room.bytes) + L" bytes (" +
-            formatInt64(bytes) + L" given back), " + formatInt64(room.entries) + L" files and folders");
+            formatInt64(given.bytes) + L" given back), " + formatInt64(room.entries) + L" files and folders");
     return room;
 }
 
@@ -129,6 +120,52 @@ std::int64_t entriesToMake(const std::vector<std::wstring>& files) {
                 made.insert(L"\\" + file.substr(0, end));
     }
     return static_cast<std::int64_t>(made.size());
+}
+
+std::int64_t roomInUnits(std::int64_t size, std::int64_t unit) {
+    return unit > 0 ? (size + unit - 1) / unit * unit : size;
+}
+
+RestoreFit fitOnceEmptied(const RoomOnceEmptied& room, std::int64_t leastBytes, std::int64_t entries,
+                          const std::wstring& storage) {
+    RestoreFit fit;
+    fit.entries = entries;
+    const bool entriesFit = room.entries < 0 || entries <= room.entries;
+    fit.bytesFit = room.bytes >= leastBytes;
+    fit.fits = fit.bytesFit && entriesFit;
+    if (!entriesFit)
+        logLine(L"The restore makes " + formatInt64(entries) + L" files and folders on " + storage +
+                L", which takes " + formatInt64(room.entries) + L" once emptied");
+    // A want of bytes that nothing the emptying leaves could make up for is the want of bytes itself.
+    const std::int64_t stayingBytes = room.held.bytes + room.unremovable.bytes;
+    if (fit.fits || room.bytes < 0 || room.bytes + stayingBytes < leastBytes)
+        return fit;
+    const bool staysMatter =
+        !fit.bytesFit || entries <= room.entries + room.held.entries + room.unremovable.entries;
+    if (staysMatter && !room.held.largest.empty()) {
+        fit.cause = RestoreFit::Cause::HeldFile;
+        fit.file = room.held.largest;
+    } else if (staysMatter && !room.unremovable.largest.empty()) {
+        fit.cause = RestoreFit::Cause::UnremovableFile;
+        fit.file = room.unremovable.largest;
+    } else if (!entriesFit) {
+        fit.cause = RestoreFit::Cause::TooManyFiles;
+    }
+    return fit;
+}
+
+StatusValues causeValues(const RestoreFit& fit) {
+    switch (fit.cause) {
+    case RestoreFit::Cause::HeldFile:
+        return {{fileKey, fit.file}, {inUseFileKey, fit.file}};
+    case RestoreFit::Cause::UnremovableFile:
+        return {{fileKey, fit.file}, {unremovableFileKey, fit.file}};
+    case RestoreFit::Cause::TooManyFiles:
+        return {{tooManyFilesKey, formatInt64(fit.entries)}};
+    case RestoreFit::Cause::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace ZorivanLorix

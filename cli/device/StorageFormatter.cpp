@@ -4,11 +4,13 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/device/PendingActionFile.h"
 #include "cli/device/usbDiskIdentifier.h"
 #include "platform/Format.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -28,6 +30,10 @@ char storageRootLetter(const std::wstring& path) {
     return static_cast<char>(letter);
 }
 
+std::string sparedByEmptying(const StorageFormatSettings& settings, bool card) {
+    return !card && settings.pendingActionContent ? toUtf8(indicatorFileName) : std::string();
+}
+
 StorageFormatter::StorageFormatter(const StorageFormatSettings& settings)
     : m_settings(settings), m_primaryLabel(fromUtf8(internalVolumeLabel)),
       m_cardLabel(fromUtf8(cardVolumeLabel)) {}
@@ -42,7 +48,7 @@ int StorageFormatter::formatWith(const std::wstring& storagePath, const char* fi
                                  const std::wstring& label) {
     const char letter = storageRootLetter(storagePath);
     std::string error;
-    const std::string kept = holdsPendingAction(storagePath) ? toUtf8(indicatorFileName) : std::string();
+    const std::string kept = sparedIn(storagePath);
     const int result = letter ? platform::formatVolume(letter, fileSystem, toUtf8(label), error, kept) : -1;
     if (result != 0) {
         logLine(L"Format of " + storagePath + L" with " + fromUtf8(fileSystem) + L" failed: " +
@@ -61,6 +67,12 @@ bool StorageFormatter::isDeviceStorage(const std::wstring& storagePath) {
     return letter != 0 && platform::isDeviceVolume(letter);
 }
 
+std::wstring StorageFormatter::busyEntryOf(const std::wstring& storagePath) {
+    const char letter = storageRootLetter(storagePath);
+    return letter ? fromUtf8(platform::entryKeepingVolumeBusy(letter, sparedIn(storagePath)))
+                  : std::wstring();
+}
+
 StorageFormatter::Probe StorageFormatter::probe(const std::wstring& storagePath, const wchar_t* which) {
     Probe result;
     const std::wstring name = probeFileSystem(storagePath);
@@ -70,13 +82,20 @@ StorageFormatter::Probe StorageFormatter::probe(const std::wstring& storagePath,
     return result;
 }
 
-bool StorageFormatter::holdsPendingAction(const std::wstring& storagePath) const {
-    return m_settings.pendingActionContent && storagePath == m_settings.primaryPath;
+std::string StorageFormatter::sparedIn(const std::wstring& storagePath) const {
+    return sparedByEmptying(m_settings, storagePath != m_settings.primaryPath);
 }
 
-bool StorageFormatter::isPendingActionFile(const std::wstring& storagePath,
-                                           const std::wstring& filePath) const {
-    return holdsPendingAction(storagePath) && lastPathComponent(filePath) == indicatorFileName;
+bool StorageFormatter::holdsPendingAction(const std::wstring& storagePath) const {
+    return !sparedIn(storagePath).empty();
+}
+
+bool StorageFormatter::formatRefused(const std::wstring& storagePath) {
+    const std::wstring busy = busyEntryOf(storagePath);
+    if (!busy.empty())
+        logLine(L"The storage is in use, its format would be refused: " +
+                joinDevicePath(storagePath, busy, PathJoin::slash));
+    return !busy.empty();
 }
 
 int StorageFormatter::formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label) {
@@ -96,29 +115,12 @@ int StorageFormatter::formatStorage(const std::wstring& storagePath, bool fat32,
     return attempt(platform::kFormatFat);
 }
 
-void StorageFormatter::emptyStorage(const std::wstring& storagePath, const DirectoryPtr& folder) {
-    // The storage's root is the drive itself: only what lies inside it goes, and never the run's
-    // pending-action file.
-    Directory_new root = folder ? *folder : Directory_new(storagePath, true);
-    std::vector<std::wstring> folders;
-    std::vector<std::wstring> files;
-    root.listDirectoryPaths(false, folders);
-    root.listFilePaths(false, files);
-    for (const std::wstring& path : folders) {
-        Directory_new(path, true).remove();
-    }
-    for (const std::wstring& path : files) {
-        if (!isPendingActionFile(storagePath, path)) {
-            File_platformIndependent(path, true).remove();
-        }
-    }
-    std::vector<std::wstring> left;
-    root.listFilePaths(true, left);
-    for (const std::wstring& path : left) {
-        if (!isPendingActionFile(storagePath, path)) {
-            logLine(L"File could not be removed: " + path);
-        }
-    }
+void StorageFormatter::emptyStorage(const std::wstring& storagePath) {
+    // The storage's root is the drive itself: only what lies inside it goes.
+    std::vector<std::string> left;
+    platform::emptyFolder(toDiskName(storagePath), sparedIn(storagePath), left);
+    for (const std::string& name : left)
+        logLine(L"Could not be removed: " + joinDevicePath(storagePath, fromUtf8(name)));
 }
 
 int StorageFormatter::checkAndFormatDevice() {
@@ -130,7 +132,7 @@ int StorageFormatter::checkAndFormatDevice() {
     }
 
     // Nothing is changed before both storages are known to be device volumes whose file systems can
-    // be told.
+    // be told and which a format would not find busy.
     if (!isDeviceStorage(primary)) {
         logLine(L"The primary storage is no volume of a connected device: " + primary);
         return primaryFormatFailed;
@@ -151,17 +153,24 @@ int StorageFormatter::checkAndFormatDevice() {
         }
     }
 
+    if (!m_settings.primaryDisableFormat && formatRefused(primary)) {
+        return primaryFormatFailed;
+    }
+    if (!card.empty() && !m_settings.cardDisableFormat && formatRefused(card)) {
+        return cardFormatFailed;
+    }
+
     if (!beginDeviceChange()) {
         return recordNotWritten;
     }
     if (m_settings.primaryDisableFormat) {
-        emptyStorage(primary, m_settings.primaryFolder);
+        emptyStorage(primary);
     } else if (formatStorage(primary, primaryProbe.fat32, m_primaryLabel) != 0) {
         return primaryFormatFailed;
     }
     if (!card.empty()) {
         if (m_settings.cardDisableFormat) {
-            emptyStorage(card, m_settings.cardFolder);
+            emptyStorage(card);
         } else if (formatStorage(card, cardProbe.fat32, m_cardLabel) != 0) {
             return cardFormatFailed;
         }

@@ -5,7 +5,12 @@
 //
 // Only a drive that the platform layer shows as a volume of a connected device is ever touched: a PC
 // folder given as a storage is refused before anything changes, as is a storage whose file system
-// cannot be told while formatting it is allowed.
+// cannot be told while formatting it is allowed, and one that a format would find busy (a simulated volume
+// where something would stay, as an unmount refuses a real one that something holds).
+//
+// Emptying a storage file by file takes everything at its root, each entry with all it holds, but the run's
+// record (sparedByEmptying); what it cannot take stays, and is logged. The room a full restore counts on
+// once the storages are emptied is foretold by the same rules (RoomOnceEmptied.h).
 //
 // The run's pending-action file (at the primary storage's root) must be on the device at every moment, so
 // that a run cut off while the storages are emptied is reported at the next start: emptying file by file
@@ -64,6 +69,9 @@ protected:
     virtual int lunTypeOf(const std::wstring& storagePath);
     // True when the path is the root of a drive that is a volume of a connected device.
     virtual bool isDeviceStorage(const std::wstring& storagePath);
+    // What keeps the storage busy, so that its format would be refused: a path below its root, "/"
+    // separated; empty when nothing does.
+    virtual std::wstring busyEntryOf(const std::wstring& storagePath);
 
 private:
     // The file system decides the format: FAT32 is tried first on a FAT32 storage only.
@@ -72,11 +80,14 @@ private:
         bool undetermined = false;
     };
     Probe probe(const std::wstring& storagePath, const wchar_t* which);
+    // Whether the storage, to be formatted, is busy (logged).
+    bool formatRefused(const std::wstring& storagePath);
     int formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label);
-    void emptyStorage(const std::wstring& storagePath, const DirectoryPtr& folder);
+    void emptyStorage(const std::wstring& storagePath);
+    // The name at the storage's root that its emptying spares (sparedByEmptying).
+    std::string sparedIn(const std::wstring& storagePath) const;
     // Whether the storage holds the run's pending-action file.
     bool holdsPendingAction(const std::wstring& storagePath) const;
-    bool isPendingActionFile(const std::wstring& storagePath, const std::wstring& filePath) const;
 
     StorageFormatSettings m_settings;
     // The label pair, swapped when the primary storage is the device's second logical unit.
@@ -86,5 +97,9 @@ private:
 
 // The drive letter of a path that names exactly a drive's root ("E:", "E:\", "e:/"); 0 otherwise.
 char storageRootLetter(const std::wstring& path);
+
+// The name at the root of the card (`card`) or of the primary storage of `settings` that emptying it spares:
+// the run's record, on the primary storage of a run that has one; empty for every other storage.
+std::string sparedByEmptying(const StorageFormatSettings& settings, bool card);
 
 } // namespace ZorivanLorix

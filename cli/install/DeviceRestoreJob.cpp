@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -78,13 +79,17 @@ bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntr
 }
 
 int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly) {
-    if (missingPrimary > 0 && missingCard > 0) {
+    return restoreSpaceExitCodeOf(missingPrimary > 0, missingCard > 0, checkOnly);
+}
+
+int restoreSpaceExitCodeOf(bool primaryShort, bool cardShort, bool checkOnly) {
+    if (primaryShort && cardShort) {
         return checkOnly ? exitCodeCheckRestoreNoRoomOnBoth : exitCodeRestoreDeviceNoRoomOnBoth;
     }
-    if (missingPrimary > 0) {
+    if (primaryShort) {
         return checkOnly ? exitCodeCheckRestoreNoRoomOnPrimary : exitCodeRestoreDeviceNoRoomOnPrimary;
     }
-    if (missingCard > 0) {
+    if (cardShort) {
         return checkOnly ? exitCodeCheckRestoreNoRoomOnCard : exitCodeRestoreDeviceNoRoomOnCard;
     }
     return 0;
@@ -189,41 +194,38 @@ std::int64_t DeviceRestoreJob::availableCard() const {
 
 namespace {
 
-// Whether `entries` files and folders fit into what `room` may still make; logged when they do not.
-bool entriesFit(std::int64_t entries, const RoomOnceEmptied& room, const std::wstring& storage) {
-    if (room.entries < 0 || entries <= room.entries)
-        return true;
-    logLine(L"The updates make " + formatInt64(entries) + L" files and folders on " + storage +
-            L", which takes " + formatInt64(room.entries) + L" once emptied");
-    return false;
+// The room the last clusters of an update's extracted files fill up on a freshly formatted storage: for
+// each file the update puts in place (operation 0 or 2), the rest of its last cluster, a whole cluster
+// where it ends on a cluster's end.
+std::int64_t clusterSlackOf(const InstallUpdate& update) {
+    std::int64_t slack = 0;
+    for (const InstallFile& file : update.fileList()) {
+        if (file.updateFlag() == updateFlagReplace || file.updateFlag() == updateFlagReplaceToo)
+            slack += kRestoreClusterSize - file.fileSize() % kRestoreClusterSize;
+    }
+    return slack;
+}
+
+// The least room a storage's updates need there: more than what they take and the margin. A card that
+// takes no update needs none.
+std::int64_t leastRoomFor(std::int64_t needed, bool card) {
+    return card && needed == 0 ? std::numeric_limits<std::int64_t>::min() : needed + spaceSafetyMargin + 1;
 }
 
 } // namespace
 
-int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
-    m_roomPrimary = roomOnceEmptied(m_storage, false);
-    m_roomCard = m_storage.cardPath.empty() ? RoomOnceEmptied() : roomOnceEmptied(m_storage, true);
-    const std::int64_t primaryRoom = availablePrimary();
-    const std::int64_t cardRoom = availableCard();
-    std::int64_t neededPrimary = 0;
-    std::int64_t neededCard = 0;
+bool DeviceRestoreJob::placeNamedUpdates() {
     bool waiting = false;
-
     for (InstallUpdate* update : m_updates) {
-        std::int64_t slack = 0;
-        for (const InstallFile& file : update->fileList()) {
-            if (file.updateFlag() == updateFlagReplace || file.updateFlag() == updateFlagReplaceToo) {
-                slack += kRestoreClusterSize - file.fileSize() % kRestoreClusterSize;
-            }
-        }
         InstallUpdateInfo info = update->info();
-        info.setClusterSlack(slack);
+        info.setClusterSlack(clusterSlackOf(*update));
+        const std::int64_t need = info.updateSize() + info.clusterSlack();
         if (info.toSoftwareStorage()) {
-            neededPrimary += info.updateSize() + slack;
+            m_neededPrimary += need;
             info.setToContentStorage(false);
             info.setToAnyStorage(false);
         } else if (info.toContentStorage()) {
-            neededCard += info.updateSize() + slack;
+            m_neededCard += need;
             info.setToSoftwareStorage(false);
             info.setToAnyStorage(false);
         } else {
@@ -234,59 +236,60 @@ int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64
         }
         update->setInfo(info);
     }
-    if (waiting) {
-        // Greedy in list order: earlier updates fill the primary storage first.
-        for (InstallUpdate* update : m_updates) {
-            InstallUpdateInfo info = update->info();
-            if (!info.toAnyStorage()) {
-                continue;
-            }
-            const std::int64_t need = info.updateSize() + info.clusterSlack();
-            const bool toCard =
-                need + spaceSafetyMargin + neededPrimary >= primaryRoom && !m_storage.cardPath.empty();
-            if (toCard) {
-                neededCard += need;
-            } else {
-                neededPrimary += need;
-            }
-            info.setToSoftwareStorage(!toCard);
-            info.setToContentStorage(toCard);
-            info.setToAnyStorage(false);
-            update->setInfo(info);
-        }
-    }
-    m_neededPrimary = neededPrimary;
-    m_neededCard = neededCard;
+    return waiting;
+}
 
-    // The files the updates extract on each storage (nothing stands there to keep or replace once it is
-    // emptied), each with the folders on its way.
-    std::vector<std::wstring> primaryFiles;
-    std::vector<std::wstring> cardFiles;
+void DeviceRestoreJob::placeWaitingUpdates() {
+    // Greedy in list order: earlier updates fill the primary storage first.
+    const std::int64_t primaryRoom = availablePrimary();
+    for (InstallUpdate* update : m_updates) {
+        InstallUpdateInfo info = update->info();
+        if (!info.toAnyStorage()) {
+            continue;
+        }
+        const std::int64_t need = info.updateSize() + info.clusterSlack();
+        const bool toCard =
+            need + spaceSafetyMargin + m_neededPrimary >= primaryRoom && !m_storage.cardPath.empty();
+        (toCard ? m_neededCard : m_neededPrimary) += need;
+        info.setToSoftwareStorage(!toCard);
+        info.setToContentStorage(toCard);
+        info.setToAnyStorage(false);
+        update->setInfo(info);
+    }
+}
+
+std::int64_t DeviceRestoreJob::entriesToMakeOn(bool card) const {
+    // Nothing stands there to keep or replace once the storage is emptied: every file an update extracts
+    // is made, with the folders on its way.
+    std::vector<std::wstring> files;
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
             const int flag = file.updateFlag();
-            if (flag == updateFlagReplace || flag == updateFlagCreateOnly || flag == updateFlagReplaceToo)
-                (update->toContentStorage() ? cardFiles : primaryFiles).push_back(file.client());
+            if (update->toContentStorage() == card &&
+                (flag == updateFlagReplace || flag == updateFlagCreateOnly || flag == updateFlagReplaceToo))
+                files.push_back(file.client());
         }
     }
-    const bool primaryEntriesFit =
-        entriesFit(entriesToMake(primaryFiles), *m_roomPrimary, m_storage.primaryPath);
-    const bool cardEntriesFit = entriesFit(entriesToMake(cardFiles), *m_roomCard, m_storage.cardPath);
+    return entriesToMake(files);
+}
 
-    if (neededPrimary + spaceSafetyMargin < primaryRoom &&
-        (neededCard == 0 || neededCard + spaceSafetyMargin < cardRoom) && primaryEntriesFit &&
-        cardEntriesFit) {
+int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
+    m_roomPrimary = roomOnceEmptied(m_storage, false);
+    m_roomCard = m_storage.cardPath.empty() ? RoomOnceEmptied() : roomOnceEmptied(m_storage, true);
+    m_neededPrimary = 0;
+    m_neededCard = 0;
+    if (placeNamedUpdates())
+        placeWaitingUpdates();
+    m_fitPrimary = fitOnceEmptied(*m_roomPrimary, leastRoomFor(m_neededPrimary, false),
+                                  entriesToMakeOn(false), m_storage.primaryPath);
+    m_fitCard = fitOnceEmptied(*m_roomCard, leastRoomFor(m_neededCard, true), entriesToMakeOn(true),
+                               m_storage.cardPath);
+    if (m_fitPrimary.fits && m_fitCard.fits) {
         return 0;
     }
-    missingPrimary = neededPrimary + spaceSafetyMargin - primaryRoom;
-    if (neededCard != 0) {
-        missingCard = neededCard + spaceSafetyMargin - cardRoom;
-    }
-    if (!primaryEntriesFit) {
-        missingPrimary = std::max(missingPrimary, spaceSafetyMargin);
-    }
-    if (!cardEntriesFit) {
-        missingCard = std::max(missingCard, spaceSafetyMargin);
+    missingPrimary = m_neededPrimary + spaceSafetyMargin - availablePrimary();
+    if (m_neededCard != 0) {
+        missingCard = m_neededCard + spaceSafetyMargin - availableCard();
     }
     return -1;
 }
@@ -483,15 +486,32 @@ int DeviceRestoreJob::checkLocalPackagesUnchanged() {
     return 0;
 }
 
+namespace {
+
+// Whether a storage lacks room, as the exit code tells it: its bytes (the missing amount), or, where they
+// fit, the files and folders it can make.
+bool shortOfRoom(std::int64_t missing, const RestoreFit& fit) {
+    return missing > 0 || (!fit.fits && fit.bytesFit);
+}
+
+} // namespace
+
 void DeviceRestoreJob::beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary,
                                          std::int64_t missingCard, bool checkOnly) const {
     status.setStatus(statNotEnoughSpace);
     status.addDescriptionNumber(110);
-    if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, checkOnly)) {
+    if (const int code = restoreSpaceExitCodeOf(shortOfRoom(missingPrimary, m_fitPrimary),
+                                                shortOfRoom(missingCard, m_fitCard), checkOnly)) {
         status.setStatusValue(exitCodeKey, formatInt(code));
     }
     status.setStatusValue(driveNameKey, m_storage.primaryPath);
     status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
+    // The cause the user can act on: of the two storages, the one whose cause comes first.
+    const bool cardFirst =
+        m_fitCard.cause != RestoreFit::Cause::None &&
+        (m_fitPrimary.cause == RestoreFit::Cause::None || m_fitCard.cause < m_fitPrimary.cause);
+    for (const auto& [key, value] : causeValues(cardFirst ? m_fitCard : m_fitPrimary))
+        status.setStatusValue(key, value);
 }
 
 int DeviceRestoreJob::emptyStorages() {

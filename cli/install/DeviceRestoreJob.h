@@ -66,7 +66,7 @@ public:
     int checkTempSpace(std::int64_t& needed);
     // 0 when every update can be placed on the storages once emptied, its files and the folders on their
     // way counted too where a storage keeps a count of them; places them. The missing amounts are set
-    // only when they do not fit (a storage short of files that may be made lacks at least the margin).
+    // only when they do not fit: what the bytes lack (0 or less where only files and folders lack).
     int checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard);
     int downloadPackages();
     int formatStorage();
@@ -90,6 +90,14 @@ private:
     int checkBeforeDownload();
     // checkStorageSpace, -1 after its report of the updates that do not fit.
     int checkRoomOnceEmptied();
+    // The steps of checkStorageSpace. Every update that names its storage is placed there, its room and its
+    // files' last clusters added to that storage's need; true when an update names none and waits.
+    bool placeNamedUpdates();
+    // Every waiting update goes, in list order, to the primary storage while it fits there with the
+    // margin, else to the card (where there is one).
+    void placeWaitingUpdates();
+    // The files and folders the placed updates make on the card (`card`) or the primary storage.
+    std::int64_t entriesToMakeOn(bool card) const;
     // The local packages (LocalInstall) are the files the command describes: each there, a regular file
     // this run can read, of its listed size and, where the command gives one, of its MD5. Checked before
     // the device is emptied for an installation that could not end, each through the opening the
@@ -123,9 +131,12 @@ private:
     std::vector<OpenedPackage> m_openedPackages;
     std::int64_t m_neededPrimary = 0;
     std::int64_t m_neededCard = 0;
-    // The storages' room once emptied, measured by the last checkStorageSpace.
+    // The storages' room once emptied, measured by the last checkStorageSpace, and whether the updates fit
+    // it.
     std::optional<RoomOnceEmptied> m_roomPrimary;
     std::optional<RoomOnceEmptied> m_roomCard;
+    RestoreFit m_fitPrimary;
+    RestoreFit m_fitCard;
     ValidatedFileList m_validatedFiles;
     std::wstring m_proxyHost;
     std::wstring m_proxyPort;
@@ -142,5 +153,7 @@ bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntr
 
 // The exitCode of a lack of space from the two missing amounts; 0 when the combination has none.
 int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly);
+// The same from the storages that lack room (1277 and 1273 for both, 1276 and 1272 for the card alone).
+int restoreSpaceExitCodeOf(bool primaryShort, bool cardShort, bool checkOnly);
 
 } // namespace ZorivanLorix

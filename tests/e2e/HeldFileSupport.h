@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -17,8 +18,9 @@
 namespace ZorivanLorix {
 namespace harness {
 
-// How a holder keeps its file open.
-enum class OpenFor { reading, appending, writingAtOffset };
+// How a holder keeps its file open: through a descriptor, or (`mapped`) through a mapping of it alone, its
+// descriptor closed.
+enum class OpenFor { reading, appending, writingAtOffset, mapped };
 
 // A process that holds `path` open as `how` says until it is killed, as `user` (0: the test's own) and
 // open to that user's other processes, as a program the user started is; -1 when it could not open it.
@@ -37,6 +39,8 @@ inline pid_t holdOpen(const std::string& path, OpenFor how, uid_t user) {
                                                             : O_RDONLY;
         const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
         if (fd < 0 || (how == OpenFor::writingAtOffset && ::lseek(fd, 4096, SEEK_SET) != 4096) ||
+            (how == OpenFor::mapped &&
+             (::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0) == MAP_FAILED || ::close(fd) != 0)) ||
             ::write(ready[1], "h", 1) != 1)
             ::_exit(1);
         for (;;)

@@ -22,6 +22,7 @@
 
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/CancelledRunSupport.h"
+#include "tests/e2e/HeldFileSupport.h"
 #include "tests/harness/BackendHarness.h"
 #include "tests/harness/RewriteInPlace.h"
 
@@ -603,6 +604,39 @@ TEST_F(RestoreBackupCommandTest, FailedFormatKeepsTheRecordOnlyOnceTheDeviceChan
         } else {
             EXPECT_TRUE(contentsOf(internal) == internalBefore);
         }
+    }
+}
+
+// A full restore that formats the simulated device while another program holds one of its files open: as a
+// real volume that something holds cannot be unmounted to be formatted, the restore is refused before
+// anything is emptied, whichever storage is held (the card's too, so the internal memory is not formatted
+// first): the device as it was, no record of an unfinished restore. Once the program lets go, it restores.
+TEST_F(RestoreBackupCommandTest, AFormatThatWouldFindTheDeviceBusyLeavesItAsItWas) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const struct {
+        const char* what;
+        std::string held;
+        const char* exitCode;
+    } cases[] = {
+        {"a map of the internal memory held", internal + "/ZORIVAN/MAP/europe.map", "1255"},
+        {"a song of the card held", card + "/Music/song.mp3", "1259"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOutChangedDevice();
+        const auto internalBefore = contentsOf(internal);
+        const auto cardBefore = contentsOf(card);
+        const pid_t holder = holdOpen(c.held, OpenFor::reading, 0);
+        ASSERT_GT(holder, 0);
+        EXPECT_EQ(restore("Mine", true, false), 255);
+        EXPECT_EQ(run.status().stat(), 7);
+        EXPECT_EQ(run.status().exitCode(), c.exitCode);
+        EXPECT_EQ(contentsOf(internal), internalBefore);
+        EXPECT_EQ(contentsOf(card), cardBefore);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        EXPECT_EQ(restore("Mine", true, false), 0);
+        EXPECT_EQ(run.status().exitCode(), "1010");
     }
 }
 

@@ -1,10 +1,12 @@
 // The real LorixCLI, run as a user, restores a full backup (RESTORE_BACKUP) and the delivered state
 // (RESTORE_DEVICE) onto a device emptied file by file, on a volume of its own that a child of the test
 // mounts in a mount namespace of its own. The emptying gives back only what it really takes away: a map
-// another program holds open keeps its blocks once its name goes, and root's map in root's folder stays, as
-// does an immutable one; and a volume that keeps a count of its files (a tmpfs with nr_inodes, an ext4 made
-// with few) holds only so many. Where the restore would not fit what the device holds once emptied, it is
-// refused before anything is emptied, and CHECK_SIZE_RESTORE_DEVICE answers the same.
+// another program holds open keeps its blocks once its name goes, whichever user runs that program, and
+// root's map in root's folder stays, as does an immutable one; a volume that keeps a count of its files (a
+// tmpfs with nr_inodes, an ext4 made with few) holds only so many; and every file takes whole blocks of
+// its volume, however small. Where the restore would not fit what the device holds once emptied, it is
+// refused before anything is emptied, naming what the user can act on (the file another program holds,
+// the file the user may not remove, the number of files), and CHECK_SIZE_RESTORE_DEVICE answers the same.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ namespace fs = std::filesystem;
 class RestoreRoomRunTest : public installrun::InstallRunFixture {
 protected:
     static constexpr uid_t kRunner = 4243;
+    // The user of another program that reads the device.
+    static constexpr uid_t kOtherUser = 4244;
     static constexpr const char* kIndicator =
         "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     static constexpr const char* kMap = "ZORIVAN/MAP/europe.map";
@@ -45,10 +49,10 @@ protected:
 
     enum class Job { restoreBackup, restoreDevice };
     // The device's volume: a tmpfs of 48 MiB, the same that holds 64 files and folders, an ext4 image made
-    // with few of them.
-    enum class Volume { tmpfs, tmpfsFewFiles, ext4FewFiles };
+    // with few of them; a tmpfs of 6 MiB and an ext4 image with about as much room, both of 4 KiB blocks.
+    enum class Volume { tmpfs, tmpfsFewFiles, ext4FewFiles, tmpfsSmall, ext4Small };
     // What keeps the device's map from giving its room back.
-    enum class Map { nothing, heldOpen, rootsInRootsFolder, immutable };
+    enum class Map { nothing, heldOpen, heldByAnotherUser, rootsInRootsFolder, immutable };
     struct Row {
         const char* what;
         Job job;
@@ -62,8 +66,12 @@ protected:
     // On a volume of 48 MiB (50,331,648 bytes) a map of 25,000,000 bytes stands; the restore brings one of
     // 40,000,000 (a backup) or 30,000,000 (a package, with the margin and the last clusters: 40,551,... bytes
     // to find). Both fit the emptied volume, not the 25 MB the map leaves beside itself. On the volumes that
-    // keep a count of files, the restore brings 200 small ones, which they cannot hold.
+    // keep a count of files, the restore brings 200 small ones, which they cannot hold. On the small volumes
+    // it brings 3,000 files of 100 bytes: 300,000 bytes, but 12,288,000 in blocks of 4 KiB.
     static bool manyFiles(const Row& row) { return row.volume != Volume::tmpfs; }
+    static bool smallVolume(const Row& row) {
+        return row.volume == Volume::tmpfsSmall || row.volume == Volume::ext4Small;
+    }
 
     // The restore's files below the primary storage, with their sizes (a map of zeros, or many small files).
     std::vector<std::pair<std::string, std::int64_t>> restoredFiles(const Row& row) const {
@@ -72,8 +80,9 @@ protected:
             files.push_back({kMap, row.job == Job::restoreBackup ? 40000000 : 30000000});
             return files;
         }
-        for (int i = 0; i < 200; ++i)
-            files.push_back({"ZORIVAN/POI/p" + std::to_string(i) + ".bin", 10});
+        const int count = smallVolume(row) ? 3000 : 200;
+        for (int i = 0; i < count; ++i)
+            files.push_back({"ZORIVAN/POI/p" + std::to_string(i) + ".bin", smallVolume(row) ? 100 : 10});
         return files;
     }
 
@@ -131,6 +140,24 @@ protected:
         return installrun::restoreDeviceCommand(command, false, content, kIndicator, false, true);
     }
 
+    // The cause a refusal names beside its code, the file as the same path in FILE; and, for a device
+    // restore's figures, whether bytes are said to lack.
+    static std::string causeOf(const XmlSummary& status) {
+        std::string cause;
+        for (const auto& [name, said] : {std::pair<std::string, std::string>{"IN_USE", "in use"},
+                                         std::pair<std::string, std::string>{"UNREMOVABLE", "unremovable"}}) {
+            if (status.has(name))
+                cause += ", " + said + " " + status.text(name) +
+                         (status.text("FILE") == status.text(name) ? "" : " but FILE " + status.text("FILE"));
+        }
+        if (status.has("TOO_MANY_FILES"))
+            cause += ", too many files " + status.text("TOO_MANY_FILES");
+        if (status.stat() == 10)
+            cause += std::stoll("0" + status.text("neededSpaceSoftwareStorage")) > 0 ? ", bytes missing"
+                                                                                     : ", no bytes missing";
+        return cause;
+    }
+
     // What became of a device file: "old" as the row laid it out, "missing", or "other".
     std::string became(const std::string& name, const std::string& before) const {
         const std::string path = device + "/" + name;
@@ -160,18 +187,24 @@ protected:
             notes << "the map was not handed to root, ";
         if (row.map == Map::immutable && !setInodeFlag(device + "/" + kMap, FS_IMMUTABLE_FL, true))
             notes << "the map was not made immutable, ";
+        // The other user reaches the device's files through the test's folder.
+        if (row.map == Map::heldByAnotherUser && ::chmod(tree.root().c_str(), 0711) != 0)
+            notes << "the test's folder was not opened to the other user, ";
         const pid_t holder =
-            row.map == Map::heldOpen ? holdOpen(device + "/" + kMap, OpenFor::reading, kRunner) : 0;
+            row.map == Map::heldOpen            ? holdOpen(device + "/" + kMap, OpenFor::reading, kRunner)
+            : row.map == Map::heldByAnotherUser ? holdOpen(device + "/" + kMap, OpenFor::reading, kOtherUser)
+                                                : 0;
         if (holder < 0)
             notes << "the map is not held open, ";
         if (!check.empty()) {
             run.runFileMode(check, asUser(kRunner));
-            notes << "check " << run.status().stat() << " " << run.status().exitCode() << "; ";
+            notes << "check " << run.status().stat() << " " << run.status().exitCode()
+                  << causeOf(run.status()) << "; ";
         }
         run.runFileMode(document, asUser(kRunner));
         const XmlSummary status = run.status();
-        notes << status.stat() << " " << status.exitCode() << ", version " << became(kVersion, version)
-              << ", map " << became(kMap, map) << ", record "
+        notes << status.stat() << " " << status.exitCode() << causeOf(status) << ", version "
+              << became(kVersion, version) << ", map " << became(kMap, map) << ", record "
               << (fileExists(device + "/lorix-action.xml") ? "kept" : "gone");
         if (holder > 0) {
             ::kill(holder, SIGKILL);
@@ -183,36 +216,82 @@ protected:
         return notes.str() + "\n";
     }
 
+    // How a row's volume is made: an ext4 image of these mkfs.ext4 options and size, or else a tmpfs mounted
+    // with these options.
+    struct VolumeMaking {
+        const char* ext4Options = nullptr;
+        int ext4Mib = 0;
+        const char* tmpfsOptions = nullptr;
+    };
+    static VolumeMaking makingOf(Volume volume) {
+        switch (volume) {
+        case Volume::tmpfsFewFiles:
+            return {nullptr, 0, "size=48m,nr_inodes=64"};
+        case Volume::ext4FewFiles:
+            // Room enough for the device restore's margin and last clusters: only files lack.
+            return {"-N 32", 32, nullptr};
+        case Volume::tmpfsSmall:
+            return {nullptr, 0, "size=6m"};
+        case Volume::ext4Small:
+            // 8 MiB without a journal leave about 6 MiB to the files once the inode table is made.
+            return {"-b 4096 -N 4096 -m 0 -O ^has_journal", 8, nullptr};
+        case Volume::tmpfs:
+            break;
+        }
+        return {nullptr, 0, "size=48m"};
+    }
+
     std::string image = tree.path("device.ext4");
 };
 
 TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
     const std::string untouched = ", version old, map old, record gone";
     const std::string restored = "9 1010, version other, map other, record gone";
+    const std::string heldMap = "in use E:/" + std::string(kMap);
+    const std::string rootsMap = "unremovable E:/" + std::string(kMap);
     const std::vector<Row> rows = {
         {"RESTORE_BACKUP, nothing holds the map", Job::restoreBackup, Volume::tmpfs, Map::nothing, restored},
         {"RESTORE_BACKUP, the map held open by another program", Job::restoreBackup, Volume::tmpfs,
-         Map::heldOpen, "7 1081" + untouched},
+         Map::heldOpen, "7 1081, " + heldMap + untouched},
+        {"RESTORE_BACKUP, the map held open by a program of another user", Job::restoreBackup, Volume::tmpfs,
+         Map::heldByAnotherUser, "7 1081, " + heldMap + untouched},
         {"RESTORE_BACKUP, root's map in root's folder", Job::restoreBackup, Volume::tmpfs,
-         Map::rootsInRootsFolder, "7 1081" + untouched},
+         Map::rootsInRootsFolder, "7 1081, " + rootsMap + untouched},
         {"RESTORE_BACKUP, the map immutable", Job::restoreBackup, Volume::tmpfs, Map::immutable,
-         "7 1081" + untouched},
+         "7 1081, " + rootsMap + untouched},
         {"RESTORE_BACKUP, a tmpfs of 64 files", Job::restoreBackup, Volume::tmpfsFewFiles, Map::nothing,
-         "7 1081" + untouched},
+         "7 1081, too many files 203" + untouched},
         {"RESTORE_BACKUP, an ext4 of few files", Job::restoreBackup, Volume::ext4FewFiles, Map::nothing,
-         "7 1081" + untouched},
+         "7 1081, too many files 203" + untouched},
+        {"RESTORE_BACKUP, small files onto a tmpfs of 6 MiB", Job::restoreBackup, Volume::tmpfsSmall,
+         Map::nothing, "7 1081" + untouched},
+        {"RESTORE_BACKUP, small files onto an ext4 of 4 KiB blocks", Job::restoreBackup, Volume::ext4Small,
+         Map::nothing, "7 1081" + untouched},
         {"RESTORE_DEVICE, nothing holds the map", Job::restoreDevice, Volume::tmpfs, Map::nothing,
          "check 11 1264; " + restored},
         {"RESTORE_DEVICE, the map held open by another program", Job::restoreDevice, Volume::tmpfs,
-         Map::heldOpen, "check 10 1263; 10 1254" + untouched},
+         Map::heldOpen,
+         "check 10 1263, " + heldMap + ", bytes missing; 10 1254, " + heldMap + ", bytes missing" +
+             untouched},
+        {"RESTORE_DEVICE, the map held open by a program of another user", Job::restoreDevice, Volume::tmpfs,
+         Map::heldByAnotherUser,
+         "check 10 1263, " + heldMap + ", bytes missing; 10 1254, " + heldMap + ", bytes missing" +
+             untouched},
         {"RESTORE_DEVICE, root's map in root's folder", Job::restoreDevice, Volume::tmpfs,
-         Map::rootsInRootsFolder, "check 10 1263; 10 1254" + untouched},
+         Map::rootsInRootsFolder,
+         "check 10 1263, " + rootsMap + ", bytes missing; 10 1254, " + rootsMap + ", bytes missing" +
+             untouched},
         {"RESTORE_DEVICE, the map immutable", Job::restoreDevice, Volume::tmpfs, Map::immutable,
-         "check 10 1263; 10 1254" + untouched},
+         "check 10 1263, " + rootsMap + ", bytes missing; 10 1254, " + rootsMap + ", bytes missing" +
+             untouched},
         {"RESTORE_DEVICE, a tmpfs of 64 files", Job::restoreDevice, Volume::tmpfsFewFiles, Map::nothing,
-         "check 10 1263; 10 1254" + untouched},
+         "check 10 1263, too many files 203, no bytes missing; 10 1254, too many files 203, no bytes "
+         "missing" +
+             untouched},
         {"RESTORE_DEVICE, an ext4 of few files", Job::restoreDevice, Volume::ext4FewFiles, Map::nothing,
-         "check 10 1263; 10 1254" + untouched},
+         "check 10 1263, too many files 203, no bytes missing; 10 1254, too many files 203, no bytes "
+         "missing" +
+             untouched},
     };
     if (::geteuid() != 0 || userLauncher(kRunner).empty()) {
         std::cout << "[   NOTE   ] not root, or no setpriv here to run the back end as another user\n";
@@ -222,19 +301,18 @@ TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
         SCOPED_TRACE(row.what);
         fs::remove_all(run.backupRoot() + "/Mine");
         fs::remove_all(tree.path("packages"));
-        if (row.volume == Volume::ext4FewFiles) {
-            const std::string unmade = makeExt4Image(image, "-N 32", 16);
+        const VolumeMaking making = makingOf(row.volume);
+        if (making.ext4Options) {
+            const std::string unmade = makeExt4Image(image, making.ext4Options, making.ext4Mib);
             if (!unmade.empty()) {
                 std::cout << "[   NOTE   ] " << row.what << ": " << unmade << "\n";
                 continue;
             }
         }
         const std::optional<std::string> notes = writtenInOwnMounts([&](std::ostream& out) {
-            const bool mounted =
-                row.volume == Volume::ext4FewFiles
-                    ? mountExt4Image(image, device)
-                    : ::mount("lorix-room", device.c_str(), "tmpfs", 0,
-                              row.volume == Volume::tmpfs ? "size=48m" : "size=48m,nr_inodes=64") == 0;
+            const bool mounted = making.ext4Options ? mountExt4Image(image, device)
+                                                    : ::mount("lorix-room", device.c_str(), "tmpfs", 0,
+                                                              making.tmpfsOptions) == 0;
             if (!mounted)
                 return false;
             out << runRow(row);

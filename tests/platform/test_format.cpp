@@ -3,9 +3,15 @@
 
 #include "PlatformFixture.h"
 
+#include <linux/fs.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <iostream>
 
 #include "platform/Format.h"
+#include "tests/e2e/HeldFileSupport.h"
 #include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
@@ -115,6 +121,55 @@ TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {
     EXPECT_TRUE(isDeviceVolume('f'));
     EXPECT_FALSE(isDeviceVolume('G')); // a drive, but of no device
     EXPECT_FALSE(isDeviceVolume('Q'));
+}
+
+// A real volume that something holds cannot be unmounted, and so is not formatted. A simulated one where
+// anything would stay (a file another program holds open or has mapped, one the system keeps) is refused
+// the same way, before anything on it changes, and the format names what holds it; let go, it formats.
+TEST_F(SimulatedFormatTest, ABusyVolumeIsRefusedBeforeAnythingChanges) {
+    const std::string map = "ZORIVAN/MAP/big.map";
+    writeFile("E/" + map, "map");
+    enum class Hold { open, mapped, immutable };
+    const struct {
+        const char* what;
+        Hold hold;
+    } rows[] = {
+        {"held open by another program", Hold::open},
+        {"mapped by another program", Hold::mapped},
+        {"kept by the system", Hold::immutable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        pid_t holder = 0;
+        if (row.hold == Hold::immutable) {
+            if (!harness::setInodeFlag(path("E/" + map), FS_IMMUTABLE_FL, true)) {
+                std::cout << "[   NOTE   ] the file system of " << dir() << " keeps no immutable files\n";
+                continue;
+            }
+        } else {
+            holder = harness::holdOpen(
+                path("E/" + map),
+                row.hold == Hold::open ? harness::OpenFor::reading : harness::OpenFor::mapped, 0);
+            ASSERT_GT(holder, 0);
+        }
+        EXPECT_EQ(entryKeepingVolumeBusy('E'), map);
+        std::string error;
+        EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), -1);
+        EXPECT_NE(error.find(map), std::string::npos) << error;
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        harness::setInodeFlag(path("E/" + map), FS_IMMUTABLE_FL, false);
+        EXPECT_EQ(readText(path("E/" + map)), "map");
+        EXPECT_EQ(readText(path("E/ZORIVAN/version.xml")), "v");
+        EXPECT_EQ(readText(path("E/.hidden")), "h");
+        EXPECT_EQ(volume('E').label, "NAVI");
+    }
+    EXPECT_EQ(entryKeepingVolumeBusy('E'), "");
+    std::string error;
+    EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), 0) << error;
+    EXPECT_TRUE(fs::is_empty(path("E")));
 }
 
 // A format cannot be undone: when its state cannot be kept beside the simulation's file (here a folder
