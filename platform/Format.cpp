@@ -51,16 +51,16 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
 }
 
 // What keeps a format of the simulated drive at `root` from taking it, as an unmount refuses a busy volume:
-// the first entry below it that an emptying sparing `kept` cannot take (lookAtEmptying), relative to the
-// root; empty when there is none.
-std::string busyEntryBelow(const std::string& root, const std::string& kept) {
+// the first entry below it that an emptying sparing `kept` cannot take (lookAtEmptying); nothing when there
+// is none.
+BusyEntry busyEntryBelow(const std::string& root, const std::string& kept) {
     std::vector<EmptiedEntry> entries;
     lookAtEmptying(root, kept, entries);
     for (const EmptiedEntry& entry : entries)
         if (entry.fate == Emptied::Held || entry.fate == Emptied::Unasked ||
             entry.fate == Emptied::Unremovable)
-            return entry.relative;
-    return std::string();
+            return {entry.relative, entry.fate == Emptied::Held};
+    return {};
 }
 
 // The simulated drive of the letter with its root folder; nothing, with `error` set, when there is none.
@@ -84,7 +84,7 @@ int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char le
         error = "the simulated format fails with " + std::to_string(simulated->format);
         return simulated->format;
     }
-    const std::string busy = busyEntryBelow(drive->root, kept);
+    const std::string busy = busyEntryBelow(drive->root, kept).relative;
     if (!busy.empty()) {
         error = "the volume is in use: " + drive->root + "/" + busy + " cannot go";
         return -1;
@@ -172,11 +172,11 @@ bool isDeviceVolume(char letter) {
     return false;
 }
 
-std::string entryKeepingVolumeBusy(char letter, const std::string& kept) {
+BusyEntry entryKeepingVolumeBusy(char letter, const std::string& kept) {
     std::shared_ptr<const Simulation> simulation = activeSimulation();
     std::string error;
     const std::optional<Drive> drive = simulation ? simulatedDrive(*simulation, letter, error) : std::nullopt;
-    return drive ? busyEntryBelow(drive->root, kept) : std::string();
+    return drive ? busyEntryBelow(drive->root, kept) : BusyEntry{};
 }
 
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,

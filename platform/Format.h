@@ -39,10 +39,14 @@ inline constexpr char kFormatFat[] = "FAT";
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
                  const std::string& kept = std::string());
 
-// What keeps the drive's volume busy, so that a format would be refused before it changes anything: the
-// path, below the drive's root, of something a simulated format cannot take; empty when nothing does. A
-// real volume tells only when the format tries to unmount it: empty for it.
-std::string entryKeepingVolumeBusy(char letter, const std::string& kept = std::string());
+// What keeps a drive's volume busy, so that a format would be refused before it changes anything.
+struct BusyEntry {
+    std::string relative; // below the drive's root, "/" separated; empty when nothing does
+    bool held = false;    // another program holds it; else this process may not take it away
+};
+// What keeps the drive's volume busy: something a simulated format cannot take. A real volume tells only
+// when the format tries to unmount it: nothing for it.
+BusyEntry entryKeepingVolumeBusy(char letter, const std::string& kept = std::string());
 
 } // namespace platform
 } // namespace ZorivanLorix

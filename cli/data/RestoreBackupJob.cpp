@@ -231,10 +231,10 @@ int RestoreBackupJob::emptyStorages() {
     case StorageFormatter::formatDone:
         return 0;
     case StorageFormatter::primaryFormatFailed:
-        report.reportFailure({100}, exitCodePrimaryFormatFailed);
+        report.reportFailure({100}, exitCodePrimaryFormatFailed, m_formatRefusal);
         return -1;
     case StorageFormatter::cardFormatFailed:
-        report.reportFailure({100}, exitCodeCardFormatFailed);
+        report.reportFailure({100}, exitCodeCardFormatFailed, m_formatRefusal);
         return -1;
     case StorageFormatter::recordNotWritten:
         return -1;
@@ -470,7 +470,9 @@ int RestoreBackupJob::checkBackupFiles() {
 
 int RestoreBackupJob::checkAndFormatDevice() {
     StorageFormatter formatter(m_storage);
-    return formatter.checkAndFormatDevice();
+    const int result = formatter.checkAndFormatDevice();
+    m_formatRefusal = formatter.refusalValues();
+    return result;
 }
 
 int RestoreBackupJob::copyBackupFiles() {

@@ -53,6 +53,7 @@ public:
     int readBackupDescription();
     int readDeviceIdentity();
     int computeNeededSpace(std::int64_t& primaryNeed, std::int64_t& cardNeed);
+    // A refused format's values (StorageFormatter::refusalValues) are kept for its report.
     int checkAndFormatDevice();
     int copyBackupFiles();
     // Copies the file the check saw as `checked` (one whose destination reaches the run's record is left
@@ -110,6 +111,7 @@ private:
     DeviceSoftwareInfo m_deviceIdentity;
     std::wstring m_primaryDriveName;
     std::wstring m_cardDriveName;
+    StatusValues m_formatRefusal;
 };
 
 } // namespace ZorivanLorix

@@ -67,10 +67,9 @@ bool StorageFormatter::isDeviceStorage(const std::wstring& storagePath) {
     return letter != 0 && platform::isDeviceVolume(letter);
 }
 
-std::wstring StorageFormatter::busyEntryOf(const std::wstring& storagePath) {
+platform::BusyEntry StorageFormatter::busyEntryOf(const std::wstring& storagePath) {
     const char letter = storageRootLetter(storagePath);
-    return letter ? fromUtf8(platform::entryKeepingVolumeBusy(letter, sparedIn(storagePath)))
-                  : std::wstring();
+    return letter ? platform::entryKeepingVolumeBusy(letter, sparedIn(storagePath)) : platform::BusyEntry{};
 }
 
 StorageFormatter::Probe StorageFormatter::probe(const std::wstring& storagePath, const wchar_t* which) {
@@ -91,11 +90,13 @@ bool StorageFormatter::holdsPendingAction(const std::wstring& storagePath) const
 }
 
 bool StorageFormatter::formatRefused(const std::wstring& storagePath) {
-    const std::wstring busy = busyEntryOf(storagePath);
-    if (!busy.empty())
-        logLine(L"The storage is in use, its format would be refused: " +
-                joinDevicePath(storagePath, busy, PathJoin::slash));
-    return !busy.empty();
+    const platform::BusyEntry busy = busyEntryOf(storagePath);
+    if (busy.relative.empty())
+        return false;
+    const std::wstring file = joinDevicePath(storagePath, fromUtf8(busy.relative), PathJoin::slash);
+    logLine(L"The storage is in use, its format would be refused: " + file);
+    m_refusalValues = {{fileKey, file}, {busy.held ? inUseFileKey : unremovableFileKey, file}};
+    return true;
 }
 
 int StorageFormatter::formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label) {

@@ -22,6 +22,8 @@
 #include <string>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "platform/Format.h"
 
 namespace ZorivanLorix {
 
@@ -57,6 +59,10 @@ public:
     // Once both storages are known fit to be emptied, the device change begins (beginDeviceChange): from
     // then on the run's record stays on the device until the caller has put the device together again.
     int checkAndFormatDevice();
+    // After a format refused for a busy storage: the status values that name what keeps it busy (FILE, and
+    // IN_USE where another program holds it, else UNREMOVABLE), so that the user can act on it. Empty
+    // otherwise.
+    const StatusValues& refusalValues() const { return m_refusalValues; }
 
 protected:
     // The seams to the machine; tests replace them.
@@ -69,9 +75,8 @@ protected:
     virtual int lunTypeOf(const std::wstring& storagePath);
     // True when the path is the root of a drive that is a volume of a connected device.
     virtual bool isDeviceStorage(const std::wstring& storagePath);
-    // What keeps the storage busy, so that its format would be refused: a path below its root, "/"
-    // separated; empty when nothing does.
-    virtual std::wstring busyEntryOf(const std::wstring& storagePath);
+    // What keeps the storage busy, so that its format would be refused.
+    virtual platform::BusyEntry busyEntryOf(const std::wstring& storagePath);
 
 private:
     // The file system decides the format: FAT32 is tried first on a FAT32 storage only.
@@ -93,6 +98,7 @@ private:
     // The label pair, swapped when the primary storage is the device's second logical unit.
     std::wstring m_primaryLabel;
     std::wstring m_cardLabel;
+    StatusValues m_refusalValues;
 };
 
 // The drive letter of a path that names exactly a drive's root ("E:", "E:\", "e:/"); 0 otherwise.

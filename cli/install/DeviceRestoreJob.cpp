@@ -517,10 +517,10 @@ void DeviceRestoreJob::beginNoRoomReport(StatusXml& status, std::int64_t missing
 int DeviceRestoreJob::emptyStorages() {
     switch (formatStorage()) {
     case StorageFormatter::primaryFormatFailed:
-        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed, m_formatRefusal);
         return -1;
     case StorageFormatter::cardFormatFailed:
-        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
+        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed, m_formatRefusal);
         return -1;
     case StorageFormatter::fileSystemUndetermined:
         StatusXml::instance().reportFailure(
@@ -627,7 +627,9 @@ int DeviceRestoreJob::formatStorage() {
     logLine(L"FORMAT START primary: " + m_storage.primaryPath);
     logLine(L"secondary: " + m_storage.cardPath);
     StorageFormatter formatter(m_storage);
-    return formatter.checkAndFormatDevice();
+    const int result = formatter.checkAndFormatDevice();
+    m_formatRefusal = formatter.refusalValues();
+    return result;
 }
 
 namespace {

@@ -69,6 +69,7 @@ public:
     // only when they do not fit: what the bytes lack (0 or less where only files and folders lack).
     int checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard);
     int downloadPackages();
+    // A refused format's values (StorageFormatter::refusalValues) are kept for its report.
     int formatStorage();
     // Every update installed within `run`.
     int installPackages(InstallRun& run);
@@ -142,6 +143,7 @@ private:
     std::wstring m_proxyPort;
     std::wstring m_proxyUser;
     std::wstring m_proxyPassword;
+    StatusValues m_formatRefusal;
 };
 
 // For tests: runs once the local packages of a restore are checked, before anything else of the run, so

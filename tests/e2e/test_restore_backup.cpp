@@ -617,9 +617,11 @@ TEST_F(RestoreBackupCommandTest, AFormatThatWouldFindTheDeviceBusyLeavesItAsItWa
         const char* what;
         std::string held;
         const char* exitCode;
+        std::string named; // the held file as the refusal names it
     } cases[] = {
-        {"a map of the internal memory held", internal + "/ZORIVAN/MAP/europe.map", "1255"},
-        {"a song of the card held", card + "/Music/song.mp3", "1259"},
+        {"a map of the internal memory held", internal + "/ZORIVAN/MAP/europe.map", "1255",
+         "E:/ZORIVAN/MAP/europe.map"},
+        {"a song of the card held", card + "/Music/song.mp3", "1259", "F:/Music/song.mp3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,6 +633,9 @@ TEST_F(RestoreBackupCommandTest, AFormatThatWouldFindTheDeviceBusyLeavesItAsItWa
         EXPECT_EQ(restore("Mine", true, false), 255);
         EXPECT_EQ(run.status().stat(), 7);
         EXPECT_EQ(run.status().exitCode(), c.exitCode);
+        // Named, so that the user can close the program that holds it.
+        EXPECT_EQ(run.status().text("IN_USE"), c.named);
+        EXPECT_EQ(run.status().text("FILE"), c.named);
         EXPECT_EQ(contentsOf(internal), internalBefore);
         EXPECT_EQ(contentsOf(card), cardBefore);
         ::kill(holder, SIGKILL);

@@ -152,7 +152,9 @@ TEST_F(SimulatedFormatTest, ABusyVolumeIsRefusedBeforeAnythingChanges) {
                 row.hold == Hold::open ? harness::OpenFor::reading : harness::OpenFor::mapped, 0);
             ASSERT_GT(holder, 0);
         }
-        EXPECT_EQ(entryKeepingVolumeBusy('E'), map);
+        const BusyEntry busy = entryKeepingVolumeBusy('E');
+        EXPECT_EQ(busy.relative, map);
+        EXPECT_EQ(busy.held, row.hold != Hold::immutable);
         std::string error;
         EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), -1);
         EXPECT_NE(error.find(map), std::string::npos) << error;
@@ -166,7 +168,7 @@ TEST_F(SimulatedFormatTest, ABusyVolumeIsRefusedBeforeAnythingChanges) {
         EXPECT_EQ(readText(path("E/.hidden")), "h");
         EXPECT_EQ(volume('E').label, "NAVI");
     }
-    EXPECT_EQ(entryKeepingVolumeBusy('E'), "");
+    EXPECT_EQ(entryKeepingVolumeBusy('E').relative, "");
     std::string error;
     EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), 0) << error;
     EXPECT_TRUE(fs::is_empty(path("E")));

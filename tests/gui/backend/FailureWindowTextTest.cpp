@@ -369,6 +369,24 @@ TEST(FailureWindowTextTest, AFullRestoreRefusedBeforeEmptyingSaysWhatKeepsItsRoo
          {manyFiles},
          spaceAdvice,
          "4"},
+        // A format that would find the volume busy is refused before it changes anything, as an unmount
+        // refuses a volume that something holds.
+        {"a restore whose format finds a file held open",
+         7,
+         1255,
+         inUse.arg(held),
+         "A file on your device is in use (CB1255)",
+         {"The file " + apart(held) + heldSays, "the device cannot be formatted for the restore", closeIt, unchanged},
+         spaceAdvice,
+         "0 2"},
+        {"a restore whose format finds a file on the card the user may not remove",
+         7,
+         1259,
+         unremovable.arg(onCard),
+         "A file on your device cannot be removed (CB1259)",
+         {"The file " + apart(onCard) + notYours, "the device cannot be formatted for the restore", withRights, unchanged},
+         spaceAdvice + QStringList{QStringLiteral("in use")},
+         "0 2"},
     };
     ErrorDataReader catalogue;
     for (const auto& row : rows) {

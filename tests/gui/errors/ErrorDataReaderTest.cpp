@@ -59,17 +59,17 @@ TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
     // refused for a device file's name (CB1067_name_refused, CB1067_refused_part), and of a full restore
     // refused for a file held open, a file the user may not remove or too few inodes (CB1081, CB1254, CB1263,
     // CB1272, CB1273, CB1276 and CB1277, each with "_in_use", "_unremovable" and "_too_many_files").
-    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 382); // the map would hide a code entered twice
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 386); // the map would hide a code entered twice
     const std::list<QString> codes = reader.codes();
-    ASSERT_EQ(codes.size(), 382u);
+    ASSERT_EQ(codes.size(), 386u);
     std::map<QString, int> families;
     std::map<int, int> kinds;
     for (const QString& code : codes) {
         ++families[code.left(2)];
         ++kinds[lookUp(reader, code)->kind];
     }
-    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 297}, {"CG", 39}, {"FS", 46}}));
-    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 337}, {3, 21}}));
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 301}, {"CG", 39}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 341}, {3, 21}}));
 }
 
 struct EntryCase {
