@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -109,10 +111,7 @@ namespace {
 
 EntryLook lookOf(const struct stat& info) {
     EntryLook look;
-    look.kind = S_ISREG(info.st_mode)   ? EntryKind::File
-                : S_ISDIR(info.st_mode) ? EntryKind::Folder
-                : S_ISLNK(info.st_mode) ? EntryKind::Link
-                                        : EntryKind::Other;
+    look.kind = detail::entryKindOf(info.st_mode);
     look.size = static_cast<std::int64_t>(info.st_size);
     look.allocated = static_cast<std::int64_t>(info.st_blocks) * 512;
     look.device = static_cast<std::uint64_t>(info.st_dev);
@@ -247,6 +246,38 @@ bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {
         return false;
     const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return fd >= 0 && lookBelow(fd, std::string(), entries);
+}
+
+bool listNamesIn(const std::string& path, const std::function<bool(const char* name)>& wanted,
+                 std::vector<ListedName>& names) {
+    names.clear();
+    std::string native;
+    if (!toNativeEntryPath(path, native))
+        return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    DIR* stream = ::fdopendir(fd);
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (!wanted(entry->d_name))
+            continue;
+        ListedName listed{entry->d_name};
+        listed.told = entry->d_type != DT_UNKNOWN;
+        listed.kind = entry->d_type == DT_REG   ? EntryKind::File
+                      : entry->d_type == DT_DIR ? EntryKind::Folder
+                      : entry->d_type == DT_LNK ? EntryKind::Link
+                                                : EntryKind::Other;
+        names.push_back(std::move(listed));
+        errno = 0;
+    }
+    const bool whole = errno == 0;
+    ::closedir(stream);
+    return whole;
 }
 
 namespace {

@@ -59,11 +59,6 @@ bool writesFile(std::int32_t code) {
     return code == updateFlagReplace || code == updateFlagReplaceToo;
 }
 
-// The codes of a file the installation puts in place, always or where the condition of its code holds.
-bool putsInPlace(std::int32_t code) {
-    return writesFile(code) || code == updateFlagCreateOnly || code == updateFlagReplaceExisting;
-}
-
 // The codes of a file whose copies on the storages go (removed, or replaced by the new one) where they
 // stand.
 bool takesCopiesAway(std::int32_t code) {
@@ -392,7 +387,7 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
                     lookAt(joinDevicePath(rootOf(storage), client), entry);
                 if (found.exists && takesCopiesAway(c))
                     survey.givenBack.noteGoing(storage, found.entry, entry);
-                if (putsInPlace(c))
+                if (putsFileInPlace(c))
                     noteBesideName(client, storage, looks[j], survey);
             }
             if (c == updateFlagReplaceExisting && !looks[j].on[0].exists && !looks[j].on[1].exists)
@@ -483,7 +478,7 @@ private:
 
     // What stands at the beside names of a file it puts in place goes with the removals.
     void addBesideNames(const InstallFile& file, const FileLooks& looks) {
-        if (!putsInPlace(file.updateFlag()))
+        if (!putsFileInPlace(file.updateFlag()))
             return;
         for (int storage = 0; storage < 2; ++storage) {
             if (!looks.on[storage].besideTaken)
