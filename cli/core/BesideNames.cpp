@@ -96,12 +96,6 @@ bool markOwedFile(const std::wstring& root, const std::wstring& client) {
     return true;
 }
 
-bool owedFileMarked(const std::wstring& root, const std::wstring& client) {
-    platform::EntryLook look;
-    return platform::lookAtEntry(owedMarkDiskPath(root, client), look) &&
-           look.kind == platform::EntryKind::File;
-}
-
 bool clearOwedMark(const std::wstring& root, const std::wstring& client) {
     return platform::clearEntry(owedMarkDiskPath(root, client));
 }

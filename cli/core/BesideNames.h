@@ -33,8 +33,6 @@ std::wstring owedMarkClientPath(const std::wstring& client);
 // Makes the mark of `client` below the storage root `root`, anew (whatever stood there is cleared first,
 // never followed); false when it cannot be made.
 bool markOwedFile(const std::wstring& root, const std::wstring& client);
-// Whether the mark of `client` stands below `root` (a regular file, as the mark is made).
-bool owedFileMarked(const std::wstring& root, const std::wstring& client);
 // Removes the mark of `client` below `root`, whatever stands under its name; true when nothing stands there
 // afterwards.
 bool clearOwedMark(const std::wstring& root, const std::wstring& client);

@@ -19,6 +19,7 @@
 #include "cli/device/DevicePaths.h"
 #include "cli/device/RoomGivenBack.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/OwnNamesSeen.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -342,14 +343,17 @@ struct UpdateDistributor::FileLooks {
 };
 
 // The looks at every listed name, by update (in the placement's order) and file, and what the names that
-// go give back.
+// go give back; the program's own names of each folder, read once.
 struct UpdateDistributor::Survey {
     std::vector<std::vector<FileLooks>> looks;
     RoomGivenBack givenBack;
+    OwnNamesSeen ownNames;
 };
 
 void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, FileLooks& looks,
                                        Survey& survey) {
+    if (!survey.ownNames.besideNameStands(rootOf(storage), client))
+        return;
     const std::wstring path = joinDevicePath(rootOf(storage), besideClientPath(client));
     platform::EntryLook entry;
     if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
@@ -392,7 +396,7 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
             }
             if (c == updateFlagReplaceExisting && !looks[j].on[0].exists && !looks[j].on[1].exists)
                 for (int storage = 0; storage < storageCount() && !looks[j].owed; ++storage)
-                    looks[j].owed = owedFileMarked(rootOf(storage), client);
+                    looks[j].owed = survey.ownNames.marked(rootOf(storage), client);
         }
     }
 }
