@@ -50,12 +50,22 @@ std::wstring folderKey(const std::wstring& root, const std::wstring& own) {
 
 } // namespace
 
+std::size_t OwnNamesSeen::KeyedHash::operator()(const std::wstring& text) const {
+    return static_cast<std::size_t>(
+        sipHash24(reinterpret_cast<const unsigned char*>(text.data()), text.size() * sizeof(wchar_t), key));
+}
+
+std::size_t OwnNamesSeen::KeyedHash::operator()(const std::string& text) const {
+    return static_cast<std::size_t>(
+        sipHash24(reinterpret_cast<const unsigned char*>(text.data()), text.size(), key));
+}
+
 OwnNamesSeen::Folder& OwnNamesSeen::folderOf(const std::wstring& root, const std::wstring& own) {
     const std::wstring key = folderKey(root, own);
     const auto known = m_folders.find(key);
     if (known != m_folders.end())
         return known->second;
-    Folder& folder = m_folders[key];
+    Folder& folder = m_folders.emplace(key, Folder(m_hash)).first->second;
     m_spellings.emplace(toUpperAscii(key), key);
     const std::wstring part = folderPart(own);
     std::vector<platform::ListedName> names;
