@@ -23,6 +23,28 @@ write_hashless_files(work, 'Content', count, count * 400)
 PY
 }
 
+# make_small_files NAME COUNT MAX_KIB FOLDERS PATTERN: a local package NAME of COUNT text-like files of 1 to
+# MAX_KIB KiB in FOLDERS folders, file i at PATTERN % (i % FOLDERS, i) on the device and in the archive,
+# and the command document that installs it (commands-<name in lower case>.xml).
+make_small_files() {
+    echo "making the package of $2 files ..." >&2
+    python3 - "$work" "$@" "$(dirname "${BASH_SOURCE[0]}")" <<'PY'
+import sys
+work, name, count, max_kib, folders, pattern, here = sys.argv[1:8]
+sys.path.insert(0, here)
+from install_package import write_small_files
+path = lambda i, f: pattern % (i % f, i)
+write_small_files(work, name, int(count), int(max_kib), int(folders), path, path)
+PY
+}
+
+# before_backend: the LorixCLI of the build folder BEFORE names, the earlier tree a bench weighs the build
+# given against; ends the script when BEFORE is not set.
+before_backend() {
+    [ -n "${BEFORE:-}" ] || { echo "BEFORE=<build folder of the tree before> is needed: its cost is the other side" >&2; exit 1; }
+    backend_of "$BEFORE"
+}
+
 fresh_device() {
     rm -rf "$device"
     mkdir -p "$device/ZORIVAN"

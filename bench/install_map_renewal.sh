@@ -26,8 +26,7 @@ mib=${MIB:-512}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/install_helpers.sh"
 cli=$(backend_of "$build")
-[ -n "${BEFORE:-}" ] || { echo "BEFORE=<build folder of the tree before> is needed: its cost is the other side" >&2; exit 1; }
-before=$(backend_of "$BEFORE")
+before=$(before_backend)
 install_setup
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 

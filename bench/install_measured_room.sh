@@ -42,15 +42,7 @@ install_setup
 mkdir -p "$device"
 mount -t tmpfs -o size=4g lorix-bench "$device"
 
-echo "making the package of $files files ..." >&2
-python3 - "$work" "$files" "$here" <<'PY'
-import sys
-work, count = sys.argv[1], int(sys.argv[2])
-sys.path.insert(0, sys.argv[3])
-from install_package import write_small_files
-path = lambda i, folders: 'ZORIVAN/Tight/d%02d/f%05d.dat' % (i % folders, i)
-write_small_files(work, 'Tight', count, 4, 40, path, path)
-PY
+make_small_files Tight "$files" 4 40 'ZORIVAN/Tight/d%02d/f%05d.dat'
 command="$work/commands-tight.xml"
 # The check after the installation is the user's choice; this one measures the installation itself.
 sed -i 's/CheckHashFile="true"/CheckHashFile="false"/' "$command"

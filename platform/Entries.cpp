@@ -8,12 +8,14 @@
 #include "platform/FolderWalk.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -347,25 +349,50 @@ bool emptyFolder(const std::string& path, const std::string& spared, std::vector
     return emptied;
 }
 
-bool renameEntry(const std::string& from, const std::string& to) {
+namespace {
+
+// Whether two resolved paths name entries of one folder below one root, which one walk then reaches.
+bool inOneFolder(const Resolved& first, const Resolved& second) {
+    const std::size_t cut = first.native.find_last_of('/');
+    return !first.root.empty() && first.root == second.root && cut != std::string::npos &&
+           second.native.size() > cut + 1 &&
+           second.native.compare(0, cut + 1, first.native, 0, cut + 1) == 0 &&
+           second.native.find('/', cut + 1) == std::string::npos;
+}
+
+} // namespace
+
+bool renameEntry(const std::string& from, const std::string& to, EntryKind* moved) {
     Resolved source, target;
     if (!resolveForChange(from, EntryChange::Rename, true, detail::FinalLink::Own, source) ||
         !resolveForChange(to, EntryChange::Rename, true, detail::FinalLink::Own, target))
         return false;
-    bool folderMoved = false;
-    const bool renamed = changeInPlace(source, [&](int sourceFolder, const char* sourceName) {
-        return changeInPlace(target, [&](int targetFolder, const char* targetName) {
-            if (::renameat(sourceFolder, sourceName, targetFolder, targetName) != 0)
-                return false;
-            struct stat moved {};
-            folderMoved = ::fstatat(targetFolder, targetName, &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISDIR(moved.st_mode);
-            return true;
-        });
-    });
+    EntryKind kind = EntryKind::None;
+    const auto rename = [&](int sourceFolder, const char* sourceName, int targetFolder,
+                            const char* targetName) {
+        if (::renameat(sourceFolder, sourceName, targetFolder, targetName) != 0)
+            return false;
+        struct stat after {};
+        if (::fstatat(targetFolder, targetName, &after, AT_SYMLINK_NOFOLLOW) == 0)
+            kind = detail::entryKindOf(after.st_mode);
+        return true;
+    };
+    const std::string targetName = target.native.substr(target.native.find_last_of('/') + 1);
+    const bool renamed = inOneFolder(source, target) && targetName != "." && targetName != ".."
+                             ? changeInPlace(source,
+                                             [&](int folder, const char* name) {
+                                                 return rename(folder, name, folder, targetName.c_str());
+                                             })
+                             : changeInPlace(source, [&](int sourceFolder, const char* sourceName) {
+                                   return changeInPlace(target, [&](int targetFolder, const char* name) {
+                                       return rename(sourceFolder, sourceName, targetFolder, name);
+                                   });
+                               });
     // A folder kept from a walk would still be reached by its former path.
-    if (folderMoved)
+    if (kind == EntryKind::Folder)
         detail::forgetWalkedFolders();
+    if (moved)
+        *moved = kind;
     return renamed;
 }
 

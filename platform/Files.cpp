@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -114,10 +116,7 @@ namespace {
 
 EntryLook lookOf(const struct stat& info) {
     EntryLook look;
-    look.kind = S_ISREG(info.st_mode)   ? EntryKind::File
-                : S_ISDIR(info.st_mode) ? EntryKind::Folder
-                : S_ISLNK(info.st_mode) ? EntryKind::Link
-                                        : EntryKind::Other;
+    look.kind = detail::entryKindOf(info.st_mode);
     look.size = static_cast<std::int64_t>(info.st_size);
     look.allocated = static_cast<std::int64_t>(info.st_blocks) * 512;
     look.device = static_cast<std::uint64_t>(info.st_dev);
@@ -327,6 +326,38 @@ bool lookAtEmptying(const std::string& path, const std::string& spared, std::vec
             entries.push_back({relative, look, fateOf(folder, name, relative, look, spared, heldFolders)});
         });
     keepFoldersAbove(entries);
+    return whole;
+}
+
+bool listNamesIn(const std::string& path, const std::function<bool(const char* name)>& wanted,
+                 std::vector<ListedName>& names) {
+    names.clear();
+    std::string native;
+    if (!toNativeEntryPath(path, native))
+        return false;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    DIR* stream = ::fdopendir(fd);
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (!wanted(entry->d_name))
+            continue;
+        ListedName listed{entry->d_name};
+        listed.told = entry->d_type != DT_UNKNOWN;
+        listed.kind = entry->d_type == DT_REG   ? EntryKind::File
+                      : entry->d_type == DT_DIR ? EntryKind::Folder
+                      : entry->d_type == DT_LNK ? EntryKind::Link
+                                                : EntryKind::Other;
+        names.push_back(std::move(listed));
+        errno = 0;
+    }
+    const bool whole = errno == 0;
+    ::closedir(stream);
     return whole;
 }
 

@@ -99,6 +99,14 @@ struct NameLook {
     bool kept = false;
 };
 
+// The kind of entry a mode tells.
+inline EntryKind entryKindOf(mode_t mode) {
+    return S_ISREG(mode)   ? EntryKind::File
+           : S_ISDIR(mode) ? EntryKind::Folder
+           : S_ISLNK(mode) ? EntryKind::Link
+                           : EntryKind::Other;
+}
+
 // Looks at the entry `name` of the open folder `folder` (or, with AT_FDCWD, at the path `name`), a last
 // link as the link itself unless `throughLink`. False with errno set when nothing can be told of it.
 bool lookAtName(int folder, const char* name, NameLook& look, bool throughLink = false);

@@ -110,6 +110,19 @@ bool lookThroughEntry(const std::string& path, EntryLook& look);
 // before what it holds, and the folder that holds it. False when the folder, or one below it, cannot be
 // opened or read whole.
 bool lookAtEntriesBelow(const std::string& path, std::vector<std::pair<std::string, EntryLook>>& entries);
+// One name of a folder as the folder's listing gives it: its kind where the file system tells it with the
+// name (`told`), without a look at the name itself.
+struct ListedName {
+    std::string name;
+    EntryKind kind = EntryKind::None;
+    bool told = false;
+};
+// The names in the folder at `path` (as toNativeEntryPath resolves it) that `wanted` takes, from one
+// reading of the folder: a folder of thousands of names costs a few calls, where a look at each name it is
+// asked about costs one each. True with no names where no folder stands there; false where the folder
+// cannot be opened (a link in its place, one this process may not read) or read whole.
+bool listNamesIn(const std::string& path, const std::function<bool(const char* name)>& wanted,
+                 std::vector<ListedName>& names);
 
 // ---- Emptying a folder -----------------------------------------------------------------------------
 // An emptying takes every entry below a folder, each with all it holds, as every removal below a root
@@ -312,8 +325,9 @@ bool removeFolderTree(const std::string& path);
 // folder with all it holds. True when nothing stands there afterwards, also when nothing stood there.
 bool clearEntry(const std::string& path);
 // Gives the entry `from` the name `to` in one step, in place of whatever had it (a link there goes, never
-// what it leads to). Both on one volume.
-bool renameEntry(const std::string& from, const std::string& to);
+// what it leads to). Both on one volume. `moved` (when given) gets what stands at `to` once renamed, as the
+// rename's own look finds it.
+bool renameEntry(const std::string& from, const std::string& to, EntryKind* moved = nullptr);
 
 enum class ExchangeResult { Exchanged, Unsupported, Failed };
 // Swaps what two existing paths on one file system name, in one step: at no instant does either name

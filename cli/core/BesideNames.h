@@ -9,8 +9,11 @@
 namespace ZorivanLorix {
 
 // The beside name of the device path `client` (either separator), below the same storage root, in the
-// path's one form (clientPathForm): its last step with the suffix, or the suffix alone where that would pass
-// the longest name a file system keeps.
+// path's one form (clientPathForm): its last step with the suffix. Where that would pass the longest name a
+// file system keeps (255 bytes), a short name of the file's own stands in its place: the start of its name,
+// "~", a digest of the whole name (as the device compares names: ASCII letters in either case alike) and the
+// suffix three times, so that no other file of the folder, and no name a package may give (which never ends
+// with the suffix) with the suffix once or twice, takes it.
 std::wstring besideClientPath(const std::wstring& client);
 // Clears whatever stands at that name below the storage root `root` (a file, a link, a folder, a FIFO),
 // never following it; true when nothing stands there afterwards.
@@ -18,7 +21,8 @@ bool clearBesideName(const std::wstring& root, const std::wstring& client);
 
 // The mark of a device file whose copy went before the file that replaces it stands in its place (the user's
 // copy removed for want of room beside it, or to give its room to another file): an empty file under the
-// name's beside name with the suffix once more ("x.map.lorix-new.lorix-new"), made before that copy goes
+// name with the suffix twice ("x.map.lorix-new.lorix-new"; for a name too long for that, its short own name
+// as above with the suffix four times, the file's own as well), made before that copy goes
 // and removed only once the new file has its name. A run cut off in between (killed, unplugged, a write
 // that failed) leaves the mark with no file at the name, which tells the next installation of the file that
 // the file is owed there whatever its update flag asks of a missing file: the pending-action record cannot
@@ -29,10 +33,9 @@ std::wstring owedMarkClientPath(const std::wstring& client);
 // Makes the mark of `client` below the storage root `root`, anew (whatever stood there is cleared first,
 // never followed); false when it cannot be made.
 bool markOwedFile(const std::wstring& root, const std::wstring& client);
-// Whether the mark of `client` stands below `root` (a regular file, as the mark is made).
-bool owedFileMarked(const std::wstring& root, const std::wstring& client);
-// Removes the mark of `client` below `root`, whatever stands under its name.
-void clearOwedMark(const std::wstring& root, const std::wstring& client);
+// Removes the mark of `client` below `root`, whatever stands under its name; true when nothing stands there
+// afterwards.
+bool clearOwedMark(const std::wstring& root, const std::wstring& client);
 
 // Whether one name (a path's last step) is a beside name: it ends with the suffix, in any ASCII case, as
 // the device's FAT file system compares names.

@@ -69,29 +69,35 @@ bool replacesOtherCopy(std::int32_t flag) {
     return flag == updateFlagReplace || flag == updateFlagReplaceToo || flag == updateFlagReplaceExisting;
 }
 
-// Whether the copy of `client` below `root` went before the file that replaces it stood in its place, in a
-// run cut off since (its mark stands: BesideNames.h). The file is owed there.
-bool copyWentBefore(const std::wstring& root, const std::wstring& client) {
-    return !root.empty() && owedFileMarked(root, client);
-}
-
 // Whether installing the file writes it: a replacement (0, 2) always, a creation (1) where it is missing
 // below the target root, a replacement of an existing file (3) where it exists below either root, or where
-// a run cut off had removed its copy there before the new one stood (the file is owed: the same
-// installation must finish what it began).
-bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const std::wstring& otherRoot) {
+// a run cut off had removed its copy there before the new one stood (its mark stands, BesideNames.h: the
+// file is owed, and the same installation must finish what it began).
+bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const std::wstring& otherRoot,
+                  OwnNamesSeen& ownNames) {
+    const std::wstring& client = file.client();
     switch (file.updateFlag()) {
     case updateFlagReplace:
     case updateFlagReplaceToo:
         return true;
     case updateFlagCreateOnly:
-        return !clientFileExists(targetRoot, file.client());
+        return !clientFileExists(targetRoot, client);
     case updateFlagReplaceExisting:
-        return clientFileExists(targetRoot, file.client()) || clientFileExists(otherRoot, file.client()) ||
-               copyWentBefore(targetRoot, file.client()) || copyWentBefore(otherRoot, file.client());
+        return clientFileExists(targetRoot, client) || clientFileExists(otherRoot, client) ||
+               ownNames.marked(targetRoot, client) || ownNames.marked(otherRoot, client);
     default:
         return false;
     }
+}
+
+// A file stands at its name only whole (the installation renames nothing but a whole copy onto it): a mark
+// beside it (from a run cut off before its copy went) owes nothing, and goes. Else a later entry that
+// replaces only an existing file would take the mark for a file owed once the user has removed the file.
+void dropMarksOfStandingFiles(const std::wstring& client, const std::wstring& targetRoot,
+                              const std::wstring& otherRoot, OwnNamesSeen& ownNames) {
+    for (const std::wstring* root : {&targetRoot, &otherRoot})
+        if (ownNames.marked(*root, client) && clientFileExists(*root, client))
+            ownNames.clearOwedMark(*root, client);
 }
 
 // The report of a copy of `client` below `root` that cannot go since the mark that must stand for it while
@@ -175,7 +181,10 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
             continue;
         }
         // Remove (4) and remove a tree (8) are carried out elsewhere.
-        if (!extractsFile(file, targetRoot, otherRoot))
+        if (!putsFileInPlace(file.updateFlag()))
+            continue;
+        dropMarksOfStandingFiles(client, targetRoot, otherRoot, m_run->ownNames);
+        if (!extractsFile(file, targetRoot, otherRoot, m_run->ownNames))
             continue;
         if (!extract(file, archivePath, targetRoot, otherRoot, observer))
             return false;
@@ -308,8 +317,6 @@ bool DefaultFileUpdateInstaller::replacementIsWhole(const HeldCopy& held) {
 int DefaultFileUpdateInstaller::removeHeldCopy(const std::wstring& root, const InstallFile& file,
                                                Holds::iterator holds, HeldCopies::iterator held) {
     const std::wstring& client = held->second.file->client();
-    if (!beginDeviceChange())
-        return -1;
     logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + client +
             L" goes before its replacement, whose entry is whole");
     if (!removeBeforeReplacement(root, client))
@@ -370,18 +377,21 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
 }
 
 bool DefaultFileUpdateInstaller::markOwed(const std::wstring& root, const std::wstring& client) {
-    if (!markOwedFile(root, client)) {
+    // The mark comes first, before the run's record takes the place of the one it found: a mark that
+    // cannot be made refuses the run with the device as it was, the record it found with it. The mark
+    // alone changes nothing: it stands beside the whole file, whose next installation removes it.
+    if (!m_run->ownNames.markOwedFile(root, client)) {
         reportUnmarkedCopy(root, client);
         return false;
     }
-    m_marks.emplace(root, deviceFileKey(client));
-    return true;
+    if (beginDeviceChange())
+        return true;
+    m_run->ownNames.clearOwedMark(root, client);
+    return false;
 }
 
-void DefaultFileUpdateInstaller::settleMark(const std::wstring& root, const std::wstring& client,
-                                            bool found) {
-    if (m_marks.erase({root, deviceFileKey(client)}) > 0 || found)
-        clearOwedMark(root, client);
+void DefaultFileUpdateInstaller::settleMark(const std::wstring& root, const std::wstring& client) {
+    m_run->ownNames.clearOwedMark(root, client);
 }
 
 bool DefaultFileUpdateInstaller::removeBeforeReplacement(const std::wstring& root,
@@ -420,8 +430,6 @@ DefaultFileUpdateInstaller::emptyForRoom(const std::wstring& root, const std::ws
         if (room >= 0 && room < takes) {
             lack = takes - room;
             result = CopyRoom::Lacks;
-        } else if (!beginDeviceChange()) {
-            result = CopyRoom::Unrecorded;
         } else {
             result = takeAwayOpenCopy(root, client, copy.fd);
         }
@@ -445,7 +453,7 @@ DefaultFileUpdateInstaller::takeAwayOpenCopy(const std::wstring& root, const std
     if (!markOwed(root, client))
         return CopyRoom::Unrecorded;
     if (!platform::removeEntry(path)) {
-        settleMark(root, client, true);
+        settleMark(root, client);
         return CopyRoom::Kept;
     }
     // Its blocks come back as its last holder lets go of it where the system refuses to empty it.
@@ -577,7 +585,7 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
             continue;
         for (const InstallFile& file : placed.update->fileList()) {
             if (!isConfinedRelativePath(file.client()) ||
-                !extractsFile(file, placed.targetRoot, placed.otherRoot))
+                !extractsFile(file, placed.targetRoot, placed.otherRoot, run.ownNames))
                 continue;
             if (opened.insert(placed.archivePath).second && !packageOpens(placed.archivePath, &run))
                 return false;
@@ -622,14 +630,9 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     showFileInProgress(observer, archivePath, joinDevicePath(targetRoot, client));
     // The beside name is the program's own, whichever way the file goes in: what a run cut off left there,
     // or anything else, goes first (the installation's space check counted its room).
-    if (!clearBesideName(targetRoot, client))
+    if (!m_run->ownNames.clearBesideName(targetRoot, client))
         logLine(L"The installation's own name could not be cleared: " + besideClientPath(client));
     const bool replaces = clientFileExists(targetRoot, client);
-    // A file owed where a run cut off removed its copy goes in as a replacement does, beside its name: a
-    // run cut off again leaves no part of it there.
-    const bool owedHere = !replaces && copyWentBefore(targetRoot, client);
-    const bool owedThere = file.updateFlag() == updateFlagReplaceExisting && !replaces &&
-                           !clientFileExists(otherRoot, client) && copyWentBefore(otherRoot, client);
     // The copy on the other storage that the file takes the place of: where it replaces only an existing
     // file (3), whatever stands there; otherwise the one the installation found there (a copy this
     // installation wrote is no copy it replaces).
@@ -647,7 +650,7 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         if (!checkPackageEntry(request, m_run))
             return false;
         if (!m_run->room.isMeasured(targetRoot)) {
-            if (!beginDeviceChange() || !removeBeforeReplacement(targetRoot, client))
+            if (!removeBeforeReplacement(targetRoot, client))
                 return false;
         } else if (!emptyOwnCopy(targetRoot, file, size)) {
             return false;
@@ -669,9 +672,11 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         return false;
     }
     letGo(targetRoot, file);
-    // The file stands in place: it is owed no more.
-    settleMark(targetRoot, client, owedHere);
-    settleMark(otherRoot, client, owedThere);
+    // The file stands in place: it is owed no more, where its copy went before it (a run cut off, or this
+    // one), and on the other storage where it takes the place of the copy there.
+    settleMark(targetRoot, client);
+    if (replacesOtherCopy(file.updateFlag()))
+        settleMark(otherRoot, client);
     if (movesCopy) {
         removeFile(otherRoot, client);
         letGo(otherRoot, file);

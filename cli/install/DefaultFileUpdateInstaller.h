@@ -52,7 +52,11 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, Install
 // A copy that goes before its replacement stands leaves no file at its name until the replacement takes
 // it, never an empty or partial one, and the mark of an owed file (BesideNames.h) from before it goes until
 // then: the same installation run again after a run cut off in between (killed, or a write of the new copy
-// that failed) writes the file whatever its update flag asks of a missing one.
+// that failed) writes the file whatever its update flag asks of a missing one. Each file has a mark of its
+// own, and only its own goes with it. The mark is made before the run's change begins: one that cannot be
+// made refuses the run with nothing changed. A file found standing at its name is whole (nothing but a
+// whole copy is ever renamed onto it): the mark of a run cut off before the copy went goes then, so that a
+// file the user removes later is owed nowhere.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Installs within `run` (its room and its package archive), which must outlive the installer; records
@@ -158,15 +162,16 @@ private:
     // The copy of `client` below `root`, open on `fd`, taken away: its mark made, its name removed (while
     // it is still the file open there), then its blocks freed through the descriptor.
     CopyRoom takeAwayOpenCopy(const std::wstring& root, const std::wstring& client, int fd);
-    // Makes the mark of `client` below `root` before its copy goes (markOwedFile); false after the report
-    // that it cannot be made.
+    // Makes the mark of `client` below `root` before its copy goes (markOwedFile), then begins the run's
+    // change of the device (beginDeviceChange); false, nothing changed, after the report that the mark or
+    // the run's record cannot be made.
     bool markOwed(const std::wstring& root, const std::wstring& client);
     // Removes the copy of `client` below `root` (whatever stands there) before its replacement stands, its
     // mark made first; false, the copy as it was, after the report that the mark cannot be made.
     bool removeBeforeReplacement(const std::wstring& root, const std::wstring& client);
-    // The file `client` stands in place, or its copy below `root` did not go after all: the mark this run
-    // made there, or the one it `found` there, goes.
-    void settleMark(const std::wstring& root, const std::wstring& client, bool found);
+    // The file `client` stands in place, or its copy below `root` did not go after all: its mark there goes,
+    // whichever run made it.
+    void settleMark(const std::wstring& root, const std::wstring& client);
     // Whether emptying the file `look` found gives its blocks to the storage below `root`.
     bool givesItsRoom(const std::wstring& root, const platform::EntryLook& look) const;
     // The run's report of `missing` bytes lacking below `root`.
@@ -188,8 +193,6 @@ private:
     ValidatedFileList* m_installedFiles = nullptr;
     std::vector<UpdatePlacement> m_placements;
     Holds m_holds; // by storage root
-    // The marks this run made, by storage root and the file's key (deviceFileKey).
-    std::set<std::pair<std::wstring, std::wstring>> m_marks;
 };
 
 } // namespace ZorivanLorix

@@ -663,12 +663,12 @@ bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRu
     const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
     if (!entriesFitTheirRoom(placements, run))
         return false;
-    if (!clearBesideNames(primaryRoot, cardRoot))
+    if (!clearBesideNames(primaryRoot, cardRoot, run.ownNames))
         return false;
     // From the first removal, or else from the first file emptied, removed or written, the device changes
     // (the installers begin it): a run that stops before every update is in place keeps its pending action
     // on the device. One that stops before any of them has changed nothing.
-    if (!removeRemovedFiles(primaryRoot, cardRoot))
+    if (!removeRemovedFiles(primaryRoot, cardRoot, run.ownNames))
         return false;
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
     std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
@@ -730,28 +730,21 @@ int InstallPackageJob::refuseUnclearableNames(const UpdateDistributor& distribut
     return -1;
 }
 
-bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot,
-                                         const std::wstring& cardRoot) const {
+bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot,
+                                         OwnNamesSeen& ownNames) const {
     const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            const std::int32_t code = file.updateFlag();
-            if ((code != updateFlagReplace && code != updateFlagCreateOnly && code != updateFlagReplaceToo &&
-                 code != updateFlagReplaceExisting) ||
-                !isConfinedRelativePath(file.client()))
+            if (!putsFileInPlace(file.updateFlag()) || !isConfinedRelativePath(file.client()))
                 continue;
             // The space check counted what stands there as going; it goes now, as counted. A name whose
             // folder leads off the device is left to the extraction, which refuses it as such.
             for (const std::wstring* root : {&primaryRoot, withCard ? &cardRoot : nullptr}) {
                 if (!root)
                     continue;
-                const std::wstring beside = besideClientPath(file.client());
-                platform::EntryLook standing;
-                if (!platform::lookAtEntry(toDiskName(joinDevicePath(*root, beside)), standing) ||
-                    standing.kind == platform::EntryKind::None)
-                    continue;
-                if (!clearBesideName(*root, file.client())) {
-                    reportUnclearableName(joinDevicePath(*root, beside, PathJoin::slash));
+                if (!ownNames.clearBesideName(*root, file.client())) {
+                    reportUnclearableName(
+                        joinDevicePath(*root, besideClientPath(file.client()), PathJoin::slash));
                     return false;
                 }
             }
@@ -760,8 +753,8 @@ bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot,
     return true;
 }
 
-bool InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
-                                           const std::wstring& cardRoot) const {
+bool InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot,
+                                           OwnNamesSeen& ownNames) const {
     const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
@@ -778,6 +771,8 @@ bool InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
                     return false;
                 if (!removed.remove())
                     logLine(L"The file could not be removed: " + removed.path());
+                // It stood whole at its name: a mark beside it owes nothing (DefaultFileUpdateInstaller).
+                ownNames.clearOwedMark(*root, file.client());
             }
         }
     }

@@ -28,6 +28,7 @@ namespace ZorivanLorix {
 class ClientUpdatesXmlFile;
 class DownloadItem;
 class IUpdatesXmlFile;
+class OwnNamesSeen;
 class ProgressObserver;
 class UpdatesXml;
 struct InstallRun;
@@ -152,11 +153,14 @@ private:
     // Whatever stands at the beside names of the files the packages put in place goes first, on both
     // storages, before anything of the user's: false, after the report that names what stays, when any of
     // it cannot be cleared.
-    bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot,
+                          OwnNamesSeen& ownNames) const;
     // Then the files that the packages remove (4) go, from both storages; the device change begins before
     // the first that stands there. False after the report that the run's record cannot be written. Those
-    // they replace stay until their replacements stand in place (DefaultFileUpdateInstaller).
-    bool removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    // they replace stay until their replacements stand in place (DefaultFileUpdateInstaller). A mark
+    // beside a file that stood whole goes with it.
+    bool removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot,
+                            OwnNamesSeen& ownNames) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
     bool installPlacements(const InstallPhaseSetup& setup, const std::vector<UpdatePlacement>& placements,

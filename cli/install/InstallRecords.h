@@ -22,6 +22,13 @@ enum InstallUpdateFlag : int {
     updateFlagRemoveFolderTree = 8,
 };
 
+// The codes of a file the installation puts in place, always (0, 2) or where the condition of its code
+// holds (1, 3).
+inline bool putsFileInPlace(std::int32_t code) {
+    return code == updateFlagReplace || code == updateFlagCreateOnly || code == updateFlagReplaceToo ||
+           code == updateFlagReplaceExisting;
+}
+
 // One file of an update. A description lists tens of thousands of them: the three texts are kept as
 // UTF-8 in one string, a quarter of their wide form in one allocation, and made wide when asked for.
 class InstallFile {

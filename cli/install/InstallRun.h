@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/install/CheckedRoom.h"
+#include "cli/install/OwnNamesSeen.h"
 #include "cli/install/PackageArchive.h"
 
 namespace ZorivanLorix {
@@ -34,6 +35,9 @@ struct InstallRun {
     // read many entries of each package. Closed when the run ends, and before the downloads are deleted
     // (their room on the disk only comes back once closed).
     PackageArchive archive;
+    // The program's own names in the device's folders (beside names, the marks of owed files), each folder
+    // read once: what the installers ask of them, and change.
+    OwnNamesSeen ownNames;
     // The device file the XML installer's pending working copy belongs to, shared by the installers of
     // the run.
     std::wstring lastXmlTarget;

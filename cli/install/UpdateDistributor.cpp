@@ -19,6 +19,7 @@
 #include "cli/device/DevicePaths.h"
 #include "cli/device/RoomGivenBack.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/OwnNamesSeen.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -57,11 +58,6 @@ bool rootGone(const std::wstring& root) {
 
 bool writesFile(std::int32_t code) {
     return code == updateFlagReplace || code == updateFlagReplaceToo;
-}
-
-// The codes of a file the installation puts in place, always or where the condition of its code holds.
-bool putsInPlace(std::int32_t code) {
-    return writesFile(code) || code == updateFlagCreateOnly || code == updateFlagReplaceExisting;
 }
 
 // The codes of a file whose copies on the storages go (removed, or replaced by the new one) where they
@@ -347,14 +343,17 @@ struct UpdateDistributor::FileLooks {
 };
 
 // The looks at every listed name, by update (in the placement's order) and file, and what the names that
-// go give back.
+// go give back; the program's own names of each folder, read once.
 struct UpdateDistributor::Survey {
     std::vector<std::vector<FileLooks>> looks;
     RoomGivenBack givenBack;
+    OwnNamesSeen ownNames;
 };
 
 void UpdateDistributor::noteBesideName(const std::wstring& client, int storage, FileLooks& looks,
                                        Survey& survey) {
+    if (!survey.ownNames.besideNameStands(rootOf(storage), client))
+        return;
     const std::wstring path = joinDevicePath(rootOf(storage), besideClientPath(client));
     platform::EntryLook entry;
     if (!platform::lookAtEntry(toDiskName(path), entry) || entry.kind == platform::EntryKind::None)
@@ -392,12 +391,12 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
                     lookAt(joinDevicePath(rootOf(storage), client), entry);
                 if (found.exists && takesCopiesAway(c))
                     survey.givenBack.noteGoing(storage, found.entry, entry);
-                if (putsInPlace(c))
+                if (putsFileInPlace(c))
                     noteBesideName(client, storage, looks[j], survey);
             }
             if (c == updateFlagReplaceExisting && !looks[j].on[0].exists && !looks[j].on[1].exists)
                 for (int storage = 0; storage < storageCount() && !looks[j].owed; ++storage)
-                    looks[j].owed = owedFileMarked(rootOf(storage), client);
+                    looks[j].owed = survey.ownNames.marked(rootOf(storage), client);
         }
     }
 }
@@ -483,7 +482,7 @@ private:
 
     // What stands at the beside names of a file it puts in place goes with the removals.
     void addBesideNames(const InstallFile& file, const FileLooks& looks) {
-        if (!putsInPlace(file.updateFlag()))
+        if (!putsFileInPlace(file.updateFlag()))
             return;
         for (int storage = 0; storage < 2; ++storage) {
             if (!looks.on[storage].besideTaken)

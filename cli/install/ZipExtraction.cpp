@@ -108,12 +108,13 @@ void removeExtractedFile(const std::string& native, const std::string& diskPath)
 // An extracted file, opened (made or emptied) for writing raw bytes the one way files on a device are
 // opened: a FIFO or a device under the name is refused at once, never waited on. A file written beside
 // the one it replaces (`fresh`) is made anew under a name that is the program's own: whatever stands
-// there is cleared first and nothing under it is followed or written through. Null when it cannot be.
+// there is cleared and the file made again, and nothing under it is followed or written through. Null when
+// it cannot be.
 std::FILE* openTarget(const std::string& diskPath, bool fresh = false) {
-    if (fresh)
-        platform::clearEntry(diskPath);
-    const platform::OutsideFile file =
-        platform::openOutsideFile(diskPath, fresh ? platform::OpenUse::CreateNew : platform::OpenUse::Write);
+    const platform::OpenUse use = fresh ? platform::OpenUse::CreateNew : platform::OpenUse::Write;
+    platform::OutsideFile file = platform::openOutsideFile(diskPath, use);
+    if (fresh && !file.ok() && file.error == EEXIST && platform::clearEntry(diskPath))
+        file = platform::openOutsideFile(diskPath, use);
     if (!file.ok())
         return nullptr;
     std::FILE* stream = ::fdopen(file.fd, "wb");
@@ -621,7 +622,9 @@ bool writeFileEntry(CallScope& scope, EntryTarget& target, char* buffer, const E
 // The end of a file entry: the file is found in place, else the device did not take it; a file the
 // device did not take or a damaged entry leaves no file behind. True when the file stands in place.
 bool settleFileEntry(const EntryTarget& target, EntryOutcome outcome, PackageArchive& held) {
-    if (!outcome.notWritten && !outcome.entryReadFailed && !isRegularFile(target.nativeTarget))
+    // A file written beside is found in place by the rename that puts it there.
+    if (!outcome.notWritten && !outcome.entryReadFailed && !target.besideDestination() &&
+        !isRegularFile(target.nativeTarget))
         outcome.notWritten = true;
 
     if (outcome.notWritten) {
@@ -638,10 +641,19 @@ bool settleFileEntry(const EntryTarget& target, EntryOutcome outcome, PackageArc
         return false;
     }
     // Whole and checked: the file takes the place of the one it replaces in one step.
-    if (target.besideDestination() &&
-        !platform::renameEntry(target.diskTarget, placeBelow(target.folder, target.path, true).disk)) {
+    if (!target.besideDestination())
+        return true;
+    platform::EntryKind moved = platform::EntryKind::None;
+    if (!platform::renameEntry(target.diskTarget, toDiskName(joinDevicePath(target.folder, target.path)),
+                               &moved)) {
         logLine(L"ERROR in putting the file written beside in place: " + target.path);
         removeExtractedFile(target.nativeTarget, target.diskTarget);
+        held.close();
+        endOnDeviceWriteFailure(target.full);
+        return false;
+    }
+    if (moved != platform::EntryKind::File) {
+        logLine(L"No file stands where the file written beside was put: " + target.path);
         held.close();
         endOnDeviceWriteFailure(target.full);
         return false;

@@ -40,18 +40,21 @@ inline std::string escaped(const std::string& text) {
 }
 
 struct PackageFile {
-    PackageFile(std::string clientPath, std::string bytes, std::string entryName = std::string())
-        : client(std::move(clientPath)), data(std::move(bytes)), entry(std::move(entryName)) {}
+    PackageFile(std::string clientPath, std::string bytes, std::string entryName = std::string(),
+                int updateFlag = 0)
+        : client(std::move(clientPath)), data(std::move(bytes)), entry(std::move(entryName)),
+          flag(updateFlag) {}
 
     std::string client;
     std::string data;
     std::string entry; // its name in the archive; empty: the client path
+    int flag = 0;      // its update flag
 
     const std::string& entryName() const { return entry.empty() ? client : entry; }
 };
 
-// One package: its files (all to the primary storage, or all without install location) and an XML change
-// to version.xml naming it.
+// One package: its files (all to the primary storage, or all without install location), each with its
+// update flag, and an XML change to version.xml naming it.
 struct Package {
     std::string name;
     std::vector<PackageFile> files;
@@ -69,8 +72,8 @@ struct Package {
                 "</name><version>1.0</version><update>0</update><uninstall>1</uninstall>";
         for (const PackageFile& file : files)
             text += "<file file_size=\"" + std::to_string(file.data.size()) + "\" hash_key=\"" +
-                    md5Of(file.data) + "\"><client updateflag=\"0\">" + file.client + "</client><local>" +
-                    file.entryName() + "</local></file>";
+                    md5Of(file.data) + "\"><client updateflag=\"" + std::to_string(file.flag) + "\">" +
+                    file.client + "</client><local>" + file.entryName() + "</local></file>";
         text +=
             "<xmlentry><file>ZORIVAN/version.xml</file><key creationflag=\"3\"><base>config/contents/content"
             "</base><condition>name/" +
