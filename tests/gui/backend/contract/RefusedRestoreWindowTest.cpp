@@ -21,8 +21,12 @@ namespace {
 TEST(RefusedRestoreWindowTest, AFullRestoreRefusedBeforeEmptyingSaysWhatTheUserCanActOn) {
     harness::TempTree tree("lorix-refusal-windows");
     const std::string statuses = tree.makeFolder("statuses");
-    const harness::ProcessResult made = harness::runProgram(
-        LORIX_RESTORE_REFUSALS, {}, {{"LORIX_REFUSAL_STATUSES", statuses}}, harness::ChildFaults(), 600);
+    // The program is a test program too: it must run its one test whatever shard of this one ctest runs.
+    const harness::ProcessResult made =
+        harness::runProgram(LORIX_RESTORE_REFUSALS, {},
+                            {{"LORIX_REFUSAL_STATUSES", statuses}, {"GTEST_TOTAL_SHARDS", "1"},
+                             {"GTEST_SHARD_INDEX", "0"}},
+                            harness::ChildFaults(), 600);
     ASSERT_EQ(made.exitCode, 0) << made.output << made.errorOutput;
 
     const QString map = QStringLiteral("E:/ZORIVAN/MAP/europe.map");
@@ -54,6 +58,7 @@ TEST(RefusedRestoreWindowTest, AFullRestoreRefusedBeforeEmptyingSaysWhatTheUserC
             std::cout << "[   NOTE   ] " << expected.row << ": " << harness::readFile(path + ".skipped") << "\n";
             continue;
         }
+        ASSERT_TRUE(harness::fileExists(path + ".xml")) << made.output;
         const std::string status = harness::readFile(path + ".xml");
         const boost::shared_ptr<ErrorModel> model =
             catalogue.getErrorModel(backendFailureCode(QByteArray::fromStdString(status)));
