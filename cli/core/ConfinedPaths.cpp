@@ -91,6 +91,23 @@ std::wstring clientPathForm(const std::wstring& path) {
     return form;
 }
 
+std::wstring firstStepForm(const std::wstring& path) {
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t next = stepEnd(path, start);
+        std::size_t end = next;
+        switch (stepKind(path, start, end)) {
+        case StepKind::Here:
+            break;
+        case StepKind::Parent:
+            return L"..";
+        case StepKind::Name:
+            return path.substr(start, end - start);
+        }
+        start = next + 1;
+    }
+    return std::wstring();
+}
+
 std::wstring deviceFileKey(const std::wstring& client) {
     return toUpperAscii(clientPathForm(client));
 }

@@ -28,6 +28,9 @@ bool isConfinedRelativePath(const std::wstring& path);
 // stays (for the confinement checks to refuse). A path whose last step is empty or "." names a folder and
 // ends in "/"; one that names the root itself is "/". The empty path stays empty.
 std::wstring clientPathForm(const std::wstring& path);
+// The first step of that form (its text up to the first "/"; empty where the path names its root), taken
+// without forming the rest: what a whole backup's paths are asked of, each in the time of its first step.
+std::wstring firstStepForm(const std::wstring& path);
 
 // The one text of a device path under which every spelling of it names the same file on the device's FAT
 // file system: its one form (clientPathForm) with ASCII letters in upper case, as that file system

@@ -219,17 +219,17 @@ void FolderHandle::forget() {
     m_native.clear();
 }
 
-int FolderHandle::descriptorFor(const std::wstring& folder) {
+int FolderHandle::descriptorFor(std::wstring_view folder) {
     // As long as the platform layer keeps its own looks at a folder.
     constexpr std::uint32_t kReuseMilliseconds = 1000;
     const std::uint32_t now = platform::tickCount();
     if (!m_seen || folder != m_folder || now - m_seenAt >= kReuseMilliseconds) {
         forget();
         m_seen = true;
-        m_folder = folder;
+        m_folder.assign(folder);
         m_seenAt = now;
         m_user = ::geteuid();
-        m_native = m_use == Use::Write ? ZorivanLorix::nativePath(folder) : nativePathOfExisting(folder);
+        m_native = m_use == Use::Write ? ZorivanLorix::nativePath(m_folder) : nativePathOfExisting(m_folder);
         // A place where nothing may be written is left to the path-based create, which refuses it.
         if (m_use == Use::Write && !m_native.empty() && platform::isWriteProtected(m_native))
             m_native.clear();
@@ -300,7 +300,8 @@ std::int64_t File_platformIndependent::size() {
 int File_platformIndependent::folderDescriptor(std::string& name) const {
     if (!m_folder)
         return -1;
-    const int folder = m_folder->descriptorFor(parentPath());
+    // Several files of one folder ask in turn: the folder's path is compared where it stands.
+    const int folder = m_folder->descriptorFor(std::wstring_view(m_path).substr(0, parentPathSize()));
     if (folder >= 0)
         name = toDiskName(fileName());
     return folder;
@@ -586,6 +587,10 @@ bool File_platformIndependent::remove() {
 }
 
 std::wstring File_platformIndependent::parentPath() const {
+    return m_path.substr(0, parentPathSize());
+}
+
+std::size_t File_platformIndependent::parentPathSize() const {
     const std::size_t rootName = rootNameLength(m_path);
     std::size_t last = std::wstring::npos;
     for (std::size_t i = m_path.size(); i > rootName; --i) {
@@ -595,21 +600,15 @@ std::wstring File_platformIndependent::parentPath() const {
         }
     }
     if (last == std::wstring::npos) // "E:name" -> "E:", "name" and "E:" -> ""
-        return m_path.size() > rootName ? m_path.substr(0, rootName) : std::wstring();
+        return m_path.size() > rootName ? rootName : 0;
     // Only the root is left ("E:\" or "\"): its parent is the root name.
-    bool onlyRoot = true;
-    for (std::size_t i = rootName; i < m_path.size(); ++i)
-        if (!isPathSeparator(m_path[i]))
-            onlyRoot = false;
-    if (onlyRoot)
-        return m_path.substr(0, rootName);
+    if (m_path.find_first_not_of(L"\\/", rootName) == std::wstring::npos)
+        return rootName;
     // Drop the separators before the last element, but keep the root directory itself.
     std::size_t end = last;
     while (end > rootName && isPathSeparator(m_path[end - 1]))
         --end;
-    if (end == rootName)
-        return m_path.substr(0, rootName + 1);
-    return m_path.substr(0, end);
+    return end == rootName ? rootName + 1 : end;
 }
 
 std::wstring File_platformIndependent::rootDirectory() const {

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -29,7 +30,7 @@ public:
     FolderHandle& operator=(const FolderHandle&) = delete;
 
     // The descriptor of `folder` (caller form), or -1 when its files are to be opened by path.
-    int descriptorFor(const std::wstring& folder);
+    int descriptorFor(std::wstring_view folder);
     // The folder's native path while descriptorFor answers a descriptor.
     const std::string& nativePath() const { return m_native; }
     // The user this process acts as, taken with the folder's look.
@@ -101,6 +102,8 @@ public:
     bool closeWritten();
     bool remove(); // clears read-only first
     std::wstring parentPath() const;
+    // The length of parentPath(), a start of the path.
+    std::size_t parentPathSize() const;
     std::wstring rootDirectory() const;
     std::wstring fileName() const; // the text after the last separator
     void getErrorCode(std::int32_t& code) const { code = m_errorCode; }

@@ -47,10 +47,18 @@ std::string toUtf8Chars(const wchar_t* text) {
 }
 
 std::wstring fromUtf8(const std::string& text) {
-    const auto end = utf8::find_invalid(text.begin(), text.end());
-    std::wstring result;
-    result.reserve(static_cast<std::size_t>(end - text.begin()));
-    utf8::utf8to32(text.begin(), end, std::back_inserter(result));
+    // The ASCII start of a text (most paths are ASCII to their end) is a character a byte; the decoder
+    // takes the rest, up to its first invalid sequence.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    std::wstring result(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii == text.size())
+        return result;
+    const auto rest = text.begin() + static_cast<std::ptrdiff_t>(ascii);
+    const auto end = utf8::find_invalid(rest, text.end());
+    result.reserve(result.size() + static_cast<std::size_t>(end - rest));
+    utf8::utf8to32(rest, end, std::back_inserter(result));
     return result;
 }
 

@@ -397,8 +397,9 @@ RestoreFit RestoreBackupJob::fitOnceEmptied(bool card) const {
         files.push_back(relativePath.substr(std::min(prefix, relativePath.size())));
         bytes += roomInUnits(size, room.unit);
     }
-    const std::int64_t entries = entriesToMake(files);
-    bytes += std::max<std::int64_t>(0, entries - static_cast<std::int64_t>(files.size())) * room.unit;
+    const std::int64_t fileCount = static_cast<std::int64_t>(files.size());
+    const std::int64_t entries = entriesToMake(std::move(files));
+    bytes += std::max<std::int64_t>(0, entries - fileCount) * room.unit;
     return ZorivanLorix::fitOnceEmptied(room, bytes, entries,
                                         card ? m_storage.cardPath : m_storage.primaryPath);
 }

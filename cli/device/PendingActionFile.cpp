@@ -68,9 +68,9 @@ std::wstring atRoot(const std::wstring& root, const wchar_t* name) {
 
 // A work name of the file: "lorix-action.xml.<number>.lorixpart", letters in any ASCII case.
 bool isPendingActionWorkName(const std::wstring& name) {
+    static const std::wstring start = toUpperAscii(std::wstring(indicatorFileName) + L".");
+    static const std::wstring end = toUpperAscii(partFileSuffix);
     const std::wstring upper = toUpperAscii(name);
-    const std::wstring start = toUpperAscii(std::wstring(indicatorFileName) + L".");
-    const std::wstring end = toUpperAscii(partFileSuffix);
     if (upper.size() <= start.size() + end.size() || upper.compare(0, start.size(), start) != 0 ||
         upper.compare(upper.size() - end.size(), end.size(), end) != 0)
         return false;
@@ -80,9 +80,11 @@ bool isPendingActionWorkName(const std::wstring& name) {
 }
 
 bool isPendingActionName(const std::wstring& step) {
+    // Asked of every file a backup restores.
+    static const std::wstring name = toUpperAscii(indicatorFileName);
+    static const std::wstring formerBesideName = toUpperAscii(formerPendingActionBesideName);
     const std::wstring upper = toUpperAscii(step);
-    return upper == toUpperAscii(indicatorFileName) || upper == toUpperAscii(formerPendingActionBesideName) ||
-           isPendingActionWorkName(step);
+    return upper == name || upper == formerBesideName || isPendingActionWorkName(step);
 }
 
 // What a run cut off while it wrote the file left beside it: its work files, and the former beside name.
@@ -145,8 +147,7 @@ std::wstring pendingActionFilePath(const std::wstring& primaryRoot) {
 
 bool namesPendingActionFile(const std::wstring& clientPath) {
     // The file lies at the storage's root: the form's first step decides.
-    const std::wstring form = clientPathForm(clientPath);
-    return isPendingActionName(form.substr(0, form.find(L'/')));
+    return isPendingActionName(firstStepForm(clientPath));
 }
 
 PendingActionIdentity::PendingActionIdentity(const std::wstring& primaryRoot) {

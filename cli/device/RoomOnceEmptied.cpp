@@ -4,7 +4,8 @@
 #include "cli/device/RoomOnceEmptied.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "cli/core/BackendLogger.h"
@@ -109,17 +110,24 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
     return room;
 }
 
-std::int64_t entriesToMake(const std::vector<std::wstring>& files) {
-    // A folder is told from a file of the same path by a leading separator.
-    std::set<std::wstring> made;
-    for (std::wstring file : files) {
+std::int64_t entriesToMake(std::vector<std::wstring> files) {
+    // A file and a folder of the same path are two entries. The sets hold views of `files`: a backup of many
+    // thousand files is counted without a copy of each of its folders' paths.
+    std::unordered_set<std::wstring_view> made;
+    std::unordered_set<std::wstring_view> folders;
+    made.reserve(files.size());
+    for (std::wstring& file : files) {
         std::replace(file.begin(), file.end(), L'/', L'\\');
-        made.insert(file);
-        for (std::size_t end = file.find(L'\\'); end != std::wstring::npos; end = file.find(L'\\', end + 1))
-            if (end > 0)
-                made.insert(L"\\" + file.substr(0, end));
+        const std::wstring_view path(file);
+        made.insert(path);
+        // The folders on the file's way, the deepest first: one already counted was counted with all those
+        // above it.
+        for (std::size_t end = path.rfind(L'\\'); end != std::wstring_view::npos && end > 0;
+             end = path.rfind(L'\\', end - 1))
+            if (!folders.insert(path.substr(0, end)).second)
+                break;
     }
-    return static_cast<std::int64_t>(made.size());
+    return static_cast<std::int64_t>(made.size() + folders.size());
 }
 
 std::int64_t roomInUnits(std::int64_t size, std::int64_t unit) {

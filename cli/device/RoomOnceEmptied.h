@@ -50,7 +50,7 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
 
 // The files and the folders on their way below a storage root that writing the files at the relative paths
 // `files` ("\" or "/" separated, the file's name last) makes on an empty storage: one each, a folder once.
-std::int64_t entriesToMake(const std::vector<std::wstring>& files);
+std::int64_t entriesToMake(std::vector<std::wstring> files);
 
 // The room a file of `size` bytes takes where files fill up whole units of `unit` bytes: its size rounded up
 // to the unit (the size itself where there is no unit).

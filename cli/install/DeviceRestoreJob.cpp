@@ -270,7 +270,7 @@ std::int64_t DeviceRestoreJob::entriesToMakeOn(bool card) const {
                 files.push_back(file.client());
         }
     }
-    return entriesToMake(files);
+    return entriesToMake(std::move(files));
 }
 
 int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {

@@ -62,8 +62,12 @@ TEST(DevicePaths, OneFormOfEverySpelling) {
         {L"./ .", L"/"},
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(clientPathForm(c.first), c.second) << std::string(c.first.begin(), c.first.end());
+        // The first step alone is the form's, whatever follows it.
+        EXPECT_EQ(firstStepForm(c.first), c.second.substr(0, c.second.find(L'/')))
+            << std::string(c.first.begin(), c.first.end());
+    }
 }
 
 TEST(DevicePaths, JoinAndLastComponent) {
