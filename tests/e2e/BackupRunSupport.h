@@ -29,6 +29,15 @@ inline harness::Simulation deviceWithCard(const std::string& internal, const std
     return simulation;
 }
 
+// MAKE_BACKUP of the device whose internal memory is the folder `source` (and whose card is `card`) into
+// the backup "Mine": the run's exit code, "1010" when it was made.
+inline std::string makeBackupMine(harness::BackendRun& run, const std::string& source, const std::string& card) {
+    run.setSimulation(deviceWithCard(source, card));
+    run.runFileMode(harness::commandDocument(
+        {{"MAKE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", harness::base64("E:")}}}}));
+    return run.status().exitCode();
+}
+
 // The GUI's RESTORE_BACKUP document of the backup `name` to E (and F, with the card), with the record's
 // text `indicator`; the drive elements carry DisableFormat when the device is to be emptied file by file.
 inline std::string restoreBackupDocument(const std::string& name, bool withCard, bool disableFormat,

@@ -92,11 +92,9 @@ protected:
         tree.writeFile("source/" + std::string(kVersion), backedUp);
         for (const auto& [client, size] : restoredFiles(row))
             tree.writeFile("source/" + client, std::string(static_cast<std::size_t>(size), 'b'));
-        run.setSimulation(backuprun::deviceWithCard(source, card));
-        run.runFileMode(commandDocument(
-            {{"MAKE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
-        if (run.status().exitCode() != "1010")
-            notes << "no backup (" << run.status().exitCode() << "), ";
+        const std::string made = backuprun::makeBackupMine(run, source, card);
+        if (made != "1010")
+            notes << "no backup (" << made << "), ";
         fs::remove_all(source);
         return backuprun::restoreBackupDocument("Mine", false, true, kIndicator);
     }

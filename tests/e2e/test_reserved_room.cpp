@@ -170,11 +170,9 @@ protected:
         tree.writeFile("source/ZORIVAN/version.xml", backedUp);
         tree.writeFile("source/ZORIVAN/MAP/europe.map",
                        std::string(static_cast<std::size_t>(restored) - backedUp.size(), 'b'));
-        run.setSimulation(backuprun::deviceWithCard(source, card));
-        run.runFileMode(commandDocument(
-            {{"MAKE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
-        if (run.status().exitCode() != "1010")
-            notes << "no backup (" << run.status().exitCode() << "), ";
+        const std::string made = backuprun::makeBackupMine(run, source, card);
+        if (made != "1010")
+            notes << "no backup (" << made << "), ";
         fs::remove_all(source);
         simulate("", "");
         notes << "capacity " << fits(restored <= volume.capacity) << ", capacity for writes "
