@@ -6,6 +6,7 @@
 // the restore, on the outcome the account server was told.
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include "tests/journeys/Journey.h"
 
@@ -132,6 +133,57 @@ TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
     EXPECT_TRUE(pollUntil([&] { return toldOutcomes().size() >= 3; }, kJourneyPatienceMs));
     EXPECT_EQ(toldOutcomes(), (QStringList{QStringLiteral("CREATE_BACKUP CB1010"), QStringLiteral("RESTORE_BACKUP CB1010"),
                                            QStringLiteral("CREATE_BACKUP CB1010")}));
+    exitAsAUser();
+}
+
+// A restore while another program reads a file of the device: the device cannot be formatted, the
+// window says so under the code of the internal memory's format, and nothing on the device has changed.
+// Once that program has closed the file, Retry restores the backup.
+TEST_F(BackupRestoreJourney, ARestoreRefusedForAFileInUseLeavesTheDeviceAndRetryRestoresOnceItIsClosed) {
+    start();
+    reach("ZorivanLorix::WelcomeView");
+    choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
+    choose(places::createNewBackup, "ZorivanLorix::CreateBackupView");
+    markAction();
+    ASSERT_TRUE(click(places::createBackupNext));
+    reach("ZorivanLorix::GeneralConfirmationView");
+    ASSERT_EQ(backups().size(), 1);
+    const QString name = backups().first();
+    ASSERT_TRUE(click(places::messageOk));
+
+    ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/MIS.txt"), "changed on the device\n"));
+    const std::string changed = tree(internal()) + "\n" + tree(card());
+    QFile reader(internal() + QStringLiteral("/ZORIVAN/MIS.txt"));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
+    choose(places::restoreBackup, "ZorivanLorix::DeleteBackupView");
+    markAction();
+    ASSERT_TRUE(click(places::questionOk));
+    reach("ZorivanLorix::ErrorHandlerView");
+    picture(QStringLiteral("refused-file-in-use"));
+    EXPECT_EQ(program->count("Client exception created: CB1255"), 1) << program->log().constData();
+    EXPECT_EQ(tree(internal()) + "\n" + tree(card()), changed);
+    EXPECT_FALSE(QFile::exists(internal() + QStringLiteral("/lorix-action.xml"))) << "the refused restore's record stayed";
+
+    reader.close();
+    markAction();
+    ASSERT_TRUE(click(places::errorRetryBesideOk));
+    reach("ZorivanLorix::GeneralConfirmationView");
+    EXPECT_EQ(program->count("Backend exit value 0 for RESTORE_BACKUP"), 1) << program->log().constData();
+    expectDeviceEqualsBackup(name);
+    ASSERT_TRUE(click(places::messageOk));
+    // The server heard each operation's outcome, and the window's code as the program's own event.
+    const auto operations = [&] {
+        return toldOutcomes().filter(QRegularExpression(QStringLiteral("^(CREATE|RESTORE)_BACKUP ")));
+    };
+    EXPECT_TRUE(pollUntil([&] { return operations().size() >= 3; }, kJourneyPatienceMs));
+    EXPECT_EQ(operations(), (QStringList{QStringLiteral("CREATE_BACKUP CB1010"), QStringLiteral("RESTORE_BACKUP CB1255"),
+                                         QStringLiteral("RESTORE_BACKUP CB1010")}))
+        << toldOutcomes().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(toldOutcomes().contains(QStringLiteral("LORIX_GUI CB1255")))
+        << toldOutcomes().join(QLatin1Char(',')).toStdString();
     exitAsAUser();
 }
 

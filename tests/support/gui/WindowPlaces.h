@@ -46,7 +46,7 @@ inline const QPoint errorOk(544, 621);
 inline const QPoint errorQuit(544, 621);
 inline const QPoint errorCancel(544, 621);
 inline const QPoint errorRetry(682, 621);
-// Retry of an error that offers Retry and OK (an expired download address): Retry at the left.
+// Retry of an error that offers Retry and OK (an expired download address, a file in use): Retry at the left.
 inline const QPoint errorRetryBesideOk(544, 621);
 
 // OK of a question in the work area (a delete's), and the button of a message page.
