@@ -47,14 +47,6 @@ protected:
     QString backupRoot() const { return world.path(QStringLiteral("home/.local/share/ZORIVAN Lorix/Backup")); }
     QStringList backups() const { return QDir(backupRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
 
-    // Clicks until the page shows: while the program is busy its controls are off and a click is lost.
-    void choose(const QPoint& at, const QByteArray& page) {
-        markAction();
-        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
-        ASSERT_TRUE(repeatUntil([&] { click(at); }, shown, kJourneyPatienceMs, 5000))
-            << "the clicks did not bring " << page.constData();
-        reach(page);
-    }
     // A question of the overview answered with OK; the outcome's message is shown and closed again.
     void confirm(const QByteArray& backendCommand) {
         reach("ZorivanLorix::DeleteBackupView");
@@ -142,15 +134,9 @@ TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
 TEST_F(BackupRestoreJourney, ARestoreRefusedForAFileInUseLeavesTheDeviceAndRetryRestoresOnceItIsClosed) {
     start();
     reach("ZorivanLorix::WelcomeView");
-    choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
-    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
-    choose(places::createNewBackup, "ZorivanLorix::CreateBackupView");
-    markAction();
-    ASSERT_TRUE(click(places::createBackupNext));
-    reach("ZorivanLorix::GeneralConfirmationView");
+    ASSERT_NO_FATAL_FAILURE(createBackupFromWelcome());
     ASSERT_EQ(backups().size(), 1);
     const QString name = backups().first();
-    ASSERT_TRUE(click(places::messageOk));
 
     ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/MIS.txt"), "changed on the device\n"));
     const std::string changed = tree(internal()) + "\n" + tree(card());

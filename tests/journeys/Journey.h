@@ -232,6 +232,27 @@ protected:
             },
             page);
     }
+    // A menu entry or button clicked until its page shows: while the program is busy its controls are off
+    // and a click is lost.
+    void choose(const QPoint& at, const QByteArray& page) {
+        markAction();
+        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
+        ASSERT_TRUE(repeatUntil([&] { click(at); }, shown, kJourneyPatienceMs, 5000))
+            << "the clicks did not bring " << page.constData();
+        reach(page);
+    }
+    // From the welcome page through My system to the backup overview, where the user creates the device's
+    // backup under the name it proposes: the back end makes it, and its confirmation is closed.
+    void createBackupFromWelcome() {
+        ASSERT_NO_FATAL_FAILURE(choose(places::mySystemMenu, "ZorivanLorix::MySystemView"));
+        ASSERT_NO_FATAL_FAILURE(choose(places::backupMenu, "ZorivanLorix::BackupManagerView"));
+        ASSERT_NO_FATAL_FAILURE(choose(places::createNewBackup, "ZorivanLorix::CreateBackupView"));
+        markAction();
+        ASSERT_TRUE(click(places::createBackupNext));
+        ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::GeneralConfirmationView"));
+        ASSERT_TRUE(program->log().contains("Backend exit value 0 for MAKE_BACKUP")) << program->log().constData();
+        ASSERT_TRUE(click(places::messageOk));
+    }
     // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
     // user picks a file or folder without browsing to it.
     void typeIntoFileDialog(const QString& title, const QString& path) {

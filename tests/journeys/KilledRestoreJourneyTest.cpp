@@ -34,13 +34,6 @@ protected:
     QString internal() const { return world.path(QStringLiteral("device/internal")); }
     QString card() const { return world.path(QStringLiteral("device/card")); }
 
-    void choose(const QPoint& at, const QByteArray& page) {
-        markAction();
-        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
-        ASSERT_TRUE(repeatUntil([&] { click(at); }, shown, kJourneyPatienceMs, 5000))
-            << "the clicks did not bring " << page.constData();
-        reach(page);
-    }
     // The client events the account server was told: event key and result code.
     QStringList toldEvents() const {
         QStringList events;
@@ -61,14 +54,7 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledWhileItEmptiesTheDeviceEndsTheProgr
 
     start({}, haltingAfterRemovals(bulkFolder, kRemovedBeforeTheKill));
     reach("ZorivanLorix::WelcomeView");
-    choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
-    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
-    choose(places::createNewBackup, "ZorivanLorix::CreateBackupView");
-    markAction();
-    ASSERT_TRUE(click(places::createBackupNext));
-    reach("ZorivanLorix::GeneralConfirmationView");
-    ASSERT_TRUE(program->log().contains("Backend exit value 0 for MAKE_BACKUP"));
-    ASSERT_TRUE(click(places::messageOk));
+    ASSERT_NO_FATAL_FAILURE(createBackupFromWelcome());
 
     choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
     choose(places::restoreBackup, "ZorivanLorix::DeleteBackupView");
