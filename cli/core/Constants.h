@@ -81,32 +81,23 @@ inline constexpr wchar_t exitCodeKey[] = L"exitCode";
 inline constexpr wchar_t pathKey[] = L"PATH";
 inline constexpr wchar_t driveKey[] = L"DRIVE";
 inline constexpr wchar_t fileKey[] = L"FILE";
-// The causes a failure names beside FILE (platform/StatusCauses.h, where each is told), as wide keys.
-template <std::size_t N>
-struct WideStatusKey {
-    wchar_t text[N];
-};
-template <std::size_t N>
-constexpr WideStatusKey<N> wideStatusKey(const char (&name)[N]) {
+// The causes a failure names beside FILE, and what tells more of them, as wide keys:
+// statusCauseKey::inUse is L"IN_USE" (platform/StatusCauses.h, where each is told and listed).
+template <std::size_t N> struct WideStatusKey { wchar_t text[N]; };
+template <std::size_t N> constexpr WideStatusKey<N> wideStatusKey(const char (&name)[N]) {
     WideStatusKey<N> key{};
     for (std::size_t i = 0; i < N; ++i)
         key.text[i] = static_cast<wchar_t>(name[i]);
     return key;
 }
-inline constexpr auto changedFileKeyText = wideStatusKey(statusCause::changed);
-inline constexpr auto inUseFileKeyText = wideStatusKey(statusCause::inUse);
-inline constexpr auto refusedNameKeyText = wideStatusKey(statusCause::nameRefused);
-inline constexpr auto refusedPartKeyText = wideStatusKey(statusCause::refusedPart);
-inline constexpr auto refusedCharacterKeyText = wideStatusKey(statusCause::refusedCharacter);
-inline constexpr auto unremovableFileKeyText = wideStatusKey(statusCause::unremovable);
-inline constexpr auto tooManyFilesKeyText = wideStatusKey(statusCause::tooManyFiles);
-inline constexpr const wchar_t* changedFileKey = changedFileKeyText.text;
-inline constexpr const wchar_t* inUseFileKey = inUseFileKeyText.text;
-inline constexpr const wchar_t* refusedNameKey = refusedNameKeyText.text;
-inline constexpr const wchar_t* refusedPartKey = refusedPartKeyText.text;
-inline constexpr const wchar_t* refusedCharacterKey = refusedCharacterKeyText.text;
-inline constexpr const wchar_t* unremovableFileKey = unremovableFileKeyText.text;
-inline constexpr const wchar_t* tooManyFilesKey = tooManyFilesKeyText.text;
+namespace statusCauseKey {
+#define LORIX_STATUS_CAUSE_KEY(name, text)                                                                   \
+    inline constexpr auto name##Text = wideStatusKey(statusCause::name);                                     \
+    inline constexpr const wchar_t* name = name##Text.text;
+LORIX_STATUS_CAUSES(LORIX_STATUS_CAUSE_KEY)
+LORIX_STATUS_CAUSE_DETAILS(LORIX_STATUS_CAUSE_KEY)
+#undef LORIX_STATUS_CAUSE_KEY
+} // namespace statusCauseKey
 inline constexpr wchar_t pathSizeKey[] = L"PATH_SIZE";
 inline constexpr wchar_t unitKey[] = L"UNIT";
 inline constexpr wchar_t downloadPackageIdKey[] = L"downloadPackageID";

@@ -59,8 +59,8 @@ StatusValues refusedNameValues(const std::wstring& rest) {
     }
     const auto start = std::find_if(std::make_reverse_iterator(refused), rest.rend(), isPathSeparator).base();
     const auto end = std::find_if(refused, rest.end(), isPathSeparator);
-    return {{refusedPartKey, std::wstring(start, end)},
-            {refusedCharacterKey, std::to_wstring(static_cast<std::uint32_t>(*refused))}};
+    return {{statusCauseKey::refusedPart, std::wstring(start, end)},
+            {statusCauseKey::refusedCharacter, std::to_wstring(static_cast<std::uint32_t>(*refused))}};
 }
 
 // A file whose name a backup's description cannot hold as it stands: a backup that listed it would be one
@@ -73,7 +73,7 @@ void reportNameNotDescribed(const std::wstring& source, const std::wstring& rest
     logLine(L"A file whose name the backup description cannot hold as it stands: " + shown);
     StatusValues values{{fileKey, shown}};
     if (deviceFile) {
-        values.emplace_back(refusedNameKey, shown);
+        values.emplace_back(statusCauseKey::nameRefused, shown);
         const StatusValues refused = refusedNameValues(rest);
         values.insert(values.end(), refused.begin(), refused.end());
     }

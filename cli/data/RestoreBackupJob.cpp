@@ -571,7 +571,7 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     if (!change.empty()) {
         logLine(L"Backup file changed since it was checked (" + formatInt64(checked.size) + L" bytes): " +
                 source.path() + L" " + change);
-        values.push_back({changedFileKey, shown});
+        values.push_back({statusCauseKey::changed, shown});
     }
     StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
                                         exitCodeRestoreBackupCopyFailed, values);

@@ -165,11 +165,11 @@ RestoreFit fitOnceEmptied(const RoomOnceEmptied& room, std::int64_t leastBytes, 
 StatusValues causeValues(const RestoreFit& fit) {
     switch (fit.cause) {
     case RestoreFit::Cause::HeldFile:
-        return {{fileKey, fit.file}, {inUseFileKey, fit.file}};
+        return {{fileKey, fit.file}, {statusCauseKey::inUse, fit.file}};
     case RestoreFit::Cause::UnremovableFile:
-        return {{fileKey, fit.file}, {unremovableFileKey, fit.file}};
+        return {{fileKey, fit.file}, {statusCauseKey::unremovable, fit.file}};
     case RestoreFit::Cause::TooManyFiles:
-        return {{tooManyFilesKey, formatInt64(fit.entries)}};
+        return {{statusCauseKey::tooManyFiles, formatInt64(fit.entries)}};
     case RestoreFit::Cause::None:
         break;
     }

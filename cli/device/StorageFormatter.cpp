@@ -95,7 +95,8 @@ bool StorageFormatter::formatRefused(const std::wstring& storagePath) {
         return false;
     const std::wstring file = joinDevicePath(storagePath, fromUtf8(busy.relative), PathJoin::slash);
     logLine(L"The storage is in use, its format would be refused: " + file);
-    m_refusalValues = {{fileKey, file}, {busy.held ? inUseFileKey : unremovableFileKey, file}};
+    m_refusalValues = {{fileKey, file},
+                       {busy.held ? statusCauseKey::inUse : statusCauseKey::unremovable, file}};
     return true;
 }
 

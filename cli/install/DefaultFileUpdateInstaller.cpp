@@ -129,7 +129,7 @@ void reportCopyInUse(const std::wstring& root, const std::wstring& client) {
     const std::wstring path = joinDevicePath(root, clientPathForm(client), PathJoin::slash);
     logLine(L"Another program writes the device's copy: " + path);
     reportUnchangeable(L"The file on the device is in use by another program: " + path, path,
-                       {{inUseFileKey, path}});
+                       {{statusCauseKey::inUse, path}});
 }
 
 bool isVersionDescription(const std::wstring& client) {

@@ -444,7 +444,7 @@ void reportUnusableLocalPackage(const std::wstring& package, const std::wstring&
     logLine(L"Local package that cannot be installed: " + package + L" (" + problem + L")");
     StatusValues values = {{fileKey, package}, {fileNameKey, package}};
     if (problem == kPackageChanged)
-        values.push_back({changedFileKey, package});
+        values.push_back({statusCauseKey::changed, package});
     StatusXml::instance().reportFailure({100, L"The local package cannot be used: " + package + L"!"},
                                         exitCodeExtractArchiveFolderNotAccessible, values);
 }
