@@ -43,12 +43,12 @@
 namespace ZorivanLorix {
 namespace statusCause {
 
-#define LORIX_STATUS_CAUSE_NAME(name, text) inline constexpr char name[] = text;
+#define LORIX_STATUS_CAUSE_NAME(id, value) inline constexpr char id[] = value;
 LORIX_STATUS_CAUSES(LORIX_STATUS_CAUSE_NAME)
 LORIX_STATUS_CAUSE_DETAILS(LORIX_STATUS_CAUSE_NAME)
 #undef LORIX_STATUS_CAUSE_NAME
 
-#define LORIX_STATUS_CAUSE_ENTRY(name, text) name,
+#define LORIX_STATUS_CAUSE_ENTRY(id, value) id,
 // Every cause, in the list's order.
 inline constexpr const char* all[] = {LORIX_STATUS_CAUSES(LORIX_STATUS_CAUSE_ENTRY)};
 // Every detail.

@@ -91,9 +91,9 @@ template <std::size_t N> constexpr WideStatusKey<N> wideStatusKey(const char (&n
     return key;
 }
 namespace statusCauseKey {
-#define LORIX_STATUS_CAUSE_KEY(name, text)                                                                   \
-    inline constexpr auto name##Text = wideStatusKey(statusCause::name);                                     \
-    inline constexpr const wchar_t* name = name##Text.text;
+#define LORIX_STATUS_CAUSE_KEY(id, value)                                                                    \
+    inline constexpr auto id##Text = wideStatusKey(statusCause::id);                                         \
+    inline constexpr const wchar_t* id = id##Text.text;
 LORIX_STATUS_CAUSES(LORIX_STATUS_CAUSE_KEY)
 LORIX_STATUS_CAUSE_DETAILS(LORIX_STATUS_CAUSE_KEY)
 #undef LORIX_STATUS_CAUSE_KEY
