@@ -3,8 +3,8 @@
 # files whose install description carries no digests (as bench/install_log_cost.sh makes it), with the
 # check of the installed files (CheckHashFile, as the GUI sends it), so that the check reports its
 # progress once per file. The same installation runs as the GUI starts the back end (the command document
-# and every status in a shared-memory segment) and as README's "Running the back end by hand" shows (the
-# command document in a file, every status in `<TMP>/ZORIVANLorix_tmp/ud_LorixCLI.xml`), the log off,
+# and every status in a shared-memory segment) and as "Running the back end by hand" (docs/backend.md)
+# shows (the command document in a file, every status in `<TMP>/ZORIVANLorix_tmp/ud_LorixCLI.xml`), the log off,
 # onto a fresh simulated device each time. Each run prints its wall time and what the back end wrote (the
 # bytes it handed to write calls and the number of those calls, bench/io_of.py); file mode's last status
 # must be the success, whole.

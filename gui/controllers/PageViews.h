@@ -2,7 +2,7 @@
 // The window parts and pages the shell builds at start and keeps (see ShellViews), as a feature page's
 // maker sees them. A page's maker takes from here the parts it shares with the shell and other pages, and
 // the pages the shell builds in the window's stacking order; a page's other views are its own to make
-// (see "Adding a feature page" in README). The Qt parents own them all.
+// (see "Adding a feature page" in docs/code-map.md). The Qt parents own them all.
 
 #include <functional>
 

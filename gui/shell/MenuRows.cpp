@@ -1,6 +1,6 @@
 // The menu table's rows: the one list that names each feature page, by its maker, and the window's
 // actions and the pages' signals that choose it. A new page is its folder, its value of MenuChoice and
-// its row here (see "Adding a feature page" in README).
+// its row here (see "Adding a feature page" in docs/code-map.md).
 #include "gui/contacts/ContactsPage.h"
 #include "gui/controllers/about/AboutPage.h"
 #include "gui/controllers/backup/BackupPage.h"

@@ -200,7 +200,7 @@ TEST(MainWindowTest, ActionPressedComesBeforeTheActionsOwnSignal) {
     EXPECT_EQ(order, QStringList({"pressed", "backup", "pressed", "about", "shop"}));
 
     // Every action sends actionPressed but Logout, Shop, Update My Device, Download, My System and
-    // Feedback (a new one among those that do, as README's page steps say).
+    // Feedback (a new one among those that do, as the page steps in docs/code-map.md say).
     const QStringList quiet = {"actionLogout",
                                "actionLorix_Shop",
                                "actionUpdate_My_Device",
