@@ -2,6 +2,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -60,8 +61,8 @@ bool sameBytes(const std::wstring& first, const std::wstring& second) {
         std::int32_t rightCount = 0;
         const int leftRead = one.read(left.data(), kMoveBuffer, leftCount);
         const int rightRead = other.read(right.data(), kMoveBuffer, rightCount);
-        if (leftCount != rightCount ||
-            std::equal(left.begin(), left.begin() + leftCount, right.begin()) == false)
+        if (leftCount < 0 || leftCount != rightCount ||
+            !std::equal(left.begin(), left.begin() + leftCount, right.begin()))
             return false;
         if (leftCount == 0)
             return leftRead == 1 && rightRead == 1; // both at their end, neither failed
@@ -273,22 +274,22 @@ int MoveBackupFolderJob::moveBackupFolder() {
         }
         const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
         const std::wstring workBackup = joinPath(work, backup.first);
+        const std::wstring newBackup = joinPath(m_newFolder, backup.first);
         ProgressPhase& phase = m_observer->phases()[static_cast<std::size_t>(index - 1)];
         const bool copied = forEachFileDescriptionLast(
             backup.first, backup.second, [&](const std::wstring& relative, std::int64_t /*size*/) {
                 const std::wstring source = shownPath(joinPath(oldBackup, relative));
-                const std::wstring destination = shownPath(joinPath(workBackup, relative));
+                // The user is shown where the file will be, not the work folder it passes through.
                 phase.primaryText = source;
-                phase.secondaryText = destination;
+                phase.secondaryText = shownPath(joinPath(newBackup, relative));
                 File_platformIndependent sourceFile(source, false);
-                File_platformIndependent destinationFile(destination, false);
+                File_platformIndependent destinationFile(shownPath(joinPath(workBackup, relative)), false);
                 return copyFileWithProgress(sourceFile, destinationFile, kMoveBuffer) == 0;
             });
         if (!copied) {
             removeNewBackupFolders();
             return -1;
         }
-        const std::wstring newBackup = joinPath(m_newFolder, backup.first);
         if (!renamePath(workBackup, newBackup)) {
             StatusXml::instance().reportFailure({100, L"The destination file could not be created!"},
                                                 exitCodeMoveBackupDestinationNotCreated);
