@@ -2,17 +2,20 @@
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "cli/core/BackendLogger.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -29,6 +32,11 @@ std::int64_t addSize(std::int64_t sum, std::int64_t size) {
 
 const std::int32_t kMoveBuffer = 1048576;
 
+// The folder in the new backup folder that the copies are made in, each taking its backup's name there
+// only once whole. Everything in it is a copy the move makes of a backup the old folder holds whole, so
+// a move cut off part way leaves nothing there that the next move must spare.
+const wchar_t kMoveWorkFolderName[] = L"Lorix_move_tmp";
+
 bool containsWorkName(const std::wstring& folder) {
     const std::wstring work = fromUtf8(workFolderName);
     for (const std::wstring& needle : {L"\\" + work + L"\\", L"/" + work + L"/", L"\\" + work, L"/" + work}) {
@@ -37,6 +45,28 @@ bool containsWorkName(const std::wstring& folder) {
         }
     }
     return false;
+}
+
+// Whether two files hold the same bytes. A size alone says nothing: a copy cut off by a crash of the
+// machine can keep its length with zeros in place of its data.
+bool sameBytes(const std::wstring& first, const std::wstring& second) {
+    File_platformIndependent one(first, false);
+    File_platformIndependent other(second, false);
+    if (!one.openForRead() || !other.openForRead() || one.openedSize() != other.openedSize())
+        return false;
+    std::vector<char> left(static_cast<std::size_t>(kMoveBuffer));
+    std::vector<char> right(left.size());
+    for (;;) {
+        std::int32_t leftCount = 0;
+        std::int32_t rightCount = 0;
+        const int leftRead = one.read(left.data(), kMoveBuffer, leftCount);
+        const int rightRead = other.read(right.data(), kMoveBuffer, rightCount);
+        if (leftCount < 0 || leftCount != rightCount ||
+            !std::equal(left.begin(), left.begin() + leftCount, right.begin()))
+            return false;
+        if (leftCount == 0)
+            return leftRead == 1 && rightRead == 1; // both at their end, neither failed
+    }
 }
 
 // Calls `take` with every file of the backup `name`'s list, its description last: the description stands
@@ -85,7 +115,9 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
             exitCodeMoveBackupOldFolderInvalid);
         return -1;
     }
-    if (!Directory_new(newFolder, false).exists()) {
+    // The move clears its work folder in the new folder first: the old folder must not be that one.
+    const std::string workPlace = newPlace.empty() ? newPlace : newPlace + "/" + toUtf8(kMoveWorkFolderName);
+    if (!Directory_new(newFolder, false).exists() || isSameOrInside(oldPlace, workPlace)) {
         StatusXml::instance().reportFailure(
             {109, L"The path provide for the new backup folder is not valid!"},
             exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
@@ -109,8 +141,9 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     }
     computeTotalSize();
     // Copying into a folder that is already there would mix two backups, and the clean-up after a
-    // failure could not tell them apart; a whole copy of the same backup is the work of a move cut off
-    // after its copies.
+    // failure could not tell them apart. A copy takes its name only once whole, so a folder of that name
+    // that holds the same bytes as the old backup is the work of a move cut off after that copy; any
+    // other is not the move's to replace, whatever its sizes say.
     for (const auto& backup : m_backups) {
         if (!Directory_new(joinPath(newFolder, backup.first), false).exists())
             continue;
@@ -187,11 +220,14 @@ bool MoveBackupFolderJob::copiedBefore(const std::wstring& name, const FileList&
     const std::wstring oldBackup = joinPath(m_oldFolder, name);
     const std::wstring newBackup = joinPath(m_newFolder, name);
     return forEachFileDescriptionLast(name, files, [&](const std::wstring& relative, std::int64_t listed) {
-        File_platformIndependent copy(joinPath(newBackup, relative), false);
-        File_platformIndependent original(joinPath(oldBackup, relative), false);
-        // Its old copy may have gone already; the new one is then as long as the list says.
-        const std::int64_t size = original.exists() ? original.size() : listed;
-        return copy.exists() && copy.size() == size;
+        const std::wstring copy = joinPath(newBackup, relative);
+        const std::wstring original = joinPath(oldBackup, relative);
+        if (File_platformIndependent(original, false).exists())
+            return sameBytes(original, copy);
+        // Its old copy went already: only the removal of a move whose copies all stood whole removes
+        // one, so the new one is as long as the list says.
+        File_platformIndependent moved(copy, false);
+        return moved.exists() && moved.size() == listed;
     });
 }
 
@@ -208,6 +244,8 @@ int MoveBackupFolderJob::moveBackupFolder() {
     if (!m_ready) {
         return 1;
     }
+    // What a move cut off part way left there is the program's own: it goes, and so does its room.
+    Directory_new(joinPath(m_newFolder, kMoveWorkFolderName), false).remove();
     if (sizeToCopy() > Directory_new(m_newFolder, false).availableSpace()) {
         StatusXml::instance().reportFailure(
             {104, L"You have not enough space to move the old backup folder to the new one!"},
@@ -227,6 +265,7 @@ int MoveBackupFolderJob::moveBackupFolder() {
     m_observer = ProgressObserver::instance();
     m_observer->setPhases(phases);
 
+    const std::wstring work = joinPath(m_newFolder, kMoveWorkFolderName);
     int index = 0;
     for (const auto& backup : m_backups) {
         m_observer->setPosition(index++);
@@ -234,26 +273,36 @@ int MoveBackupFolderJob::moveBackupFolder() {
             continue;
         }
         const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
+        const std::wstring workBackup = joinPath(work, backup.first);
         const std::wstring newBackup = joinPath(m_newFolder, backup.first);
-        if (!Directory_new(newBackup, false).exists()) {
-            m_created.insert(backup.first);
-        }
         ProgressPhase& phase = m_observer->phases()[static_cast<std::size_t>(index - 1)];
         const bool copied = forEachFileDescriptionLast(
             backup.first, backup.second, [&](const std::wstring& relative, std::int64_t /*size*/) {
                 const std::wstring source = shownPath(joinPath(oldBackup, relative));
-                const std::wstring destination = shownPath(joinPath(newBackup, relative));
+                // The user is shown where the file will be, not the work folder it passes through.
                 phase.primaryText = source;
-                phase.secondaryText = destination;
+                phase.secondaryText = shownPath(joinPath(newBackup, relative));
                 File_platformIndependent sourceFile(source, false);
-                File_platformIndependent destinationFile(destination, false);
+                File_platformIndependent destinationFile(shownPath(joinPath(workBackup, relative)), false);
                 return copyFileWithProgress(sourceFile, destinationFile, kMoveBuffer) == 0;
             });
         if (!copied) {
             removeNewBackupFolders();
             return -1;
         }
+        if (!renamePath(workBackup, newBackup)) {
+            StatusXml::instance().reportFailure({100, L"The destination file could not be created!"},
+                                                exitCodeMoveBackupDestinationNotCreated);
+            removeNewBackupFolders();
+            return -1;
+        }
+        m_created.insert(backup.first);
     }
+    Directory_new(work, false).remove();
+    // The copies are on the disk before the old ones go, so that not even a power cut leaves a backup
+    // whole in neither folder: one flush of the whole file system, much cheaper than one per file.
+    if (!platform::flushFileSystem(toUtf8(m_newFolder)))
+        logLine(L"The new backup folder's file system could not be flushed: " + shownPath(m_newFolder));
     ProgressObserver::release(m_observer);
     m_observer = nullptr;
     removeOldBackups();
@@ -301,10 +350,11 @@ void MoveBackupFolderJob::removeOldBackups() {
             continue;
         }
         const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
-        forEachFileDescriptionLast(backup.first, backup.second, [&](const std::wstring& relative, std::int64_t) {
-            File_platformIndependent(joinPath(oldBackup, relative), false).remove();
-            return true;
-        });
+        forEachFileDescriptionLast(
+            backup.first, backup.second, [&](const std::wstring& relative, std::int64_t) {
+                File_platformIndependent(joinPath(oldBackup, relative), false).remove();
+                return true;
+            });
         Directory_new folder(oldBackup, false);
         if (folder.isEmpty()) {
             folder.remove();
@@ -322,10 +372,9 @@ void MoveBackupFolderJob::removeOldBackups() {
 }
 
 void MoveBackupFolderJob::removeNewBackupFolders() {
-    for (const auto& backup : m_backups) {
-        if (m_created.count(backup.first) != 0) {
-            Directory_new(joinPath(m_newFolder, backup.first), false).remove();
-        }
+    Directory_new(joinPath(m_newFolder, kMoveWorkFolderName), false).remove();
+    for (const std::wstring& name : m_created) {
+        Directory_new(joinPath(m_newFolder, name), false).remove();
     }
 }
 

@@ -3,13 +3,14 @@
 // new one with progress, then removes the old copies. A failed or aborted copy leaves the old folder
 // whole and removes what the move created in the new one.
 //
-// A backup's description is the last of its files copied and the last removed: whichever folder holds it
-// holds the whole backup, so a move cut off at any point (killed, unplugged) leaves in the old folder, which
-// the program keeps until the move reports its success, only backups that list and restore whole (a backup
-// whose removal had begun lists no more: its files are no longer all there), and in the new one only whole
-// copies or folders without a description. The same move run again finishes the job: a backup whose whole
-// copy already stands in the new folder (its description the old one's, byte for byte, and every file of
-// its list there at its size) is not copied again, only its old copy goes.
+// Each backup is copied into the move's own work folder in the new folder and takes its name there only
+// once whole; its description is the last of its files copied and the last removed. So a move cut off at
+// any point (killed, unplugged) leaves in the old folder, which the program keeps until the move reports
+// its success, only backups that list and restore whole (a backup whose removal had begun lists no more:
+// its files are no longer all there), and in the new one only whole copies under backup names and, in the
+// work folder, what the next move clears. The same move run again finishes the job: a backup whose copy
+// already stands in the new folder, byte for byte the old one (every file of its list whose old copy has
+// not yet gone), is not copied again, only its old copy goes.
 
 #include <cstdint>
 #include <map>
@@ -55,7 +56,8 @@ private:
     bool m_ready = false;
     ProgressObserver* m_observer = nullptr;
     std::int64_t m_totalSize = 0;
-    // Backup folders in the new folder that this move made; only they go after a failure.
+    // Backup folders in the new folder that this move named; only they and the work folder go after a
+    // failure.
     std::set<std::wstring> m_created;
     // Backups whose whole copy a move cut off after its copies left in the new folder.
     std::set<std::wstring> m_moved;

@@ -304,6 +304,66 @@ protected:
         EXPECT_TRUE(snapshot(backup("Mine") + "/storage_for_software") == snapshot(internal));
     }
 
+    // Two backups of a small device (its map `mapSize` bytes), a full and a personal one, made once and
+    // kept aside, so that every move starts from them.
+    void makeBackupsToMove(std::size_t mapSize) {
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(mapSize, 4));
+        fs::remove_all(run.backupRoot());
+        fs::create_directories(run.backupRoot());
+        Command personal = makeBackup("Personal");
+        personal.name = "MAKE_PERSONAL_BACKUP";
+        ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine"), personal})).exitCode, 0);
+        for (const std::string& name : moved)
+            whole[name] = snapshot(backup(name));
+        kept = tree.path("kept");
+        fs::copy(run.backupRoot(), kept, fs::copy_options::recursive);
+        target = tree.path("target");
+    }
+
+    // The move from the kept backups to an empty new folder, run under `launcher`, which is to kill it.
+    // False when the move was not killed (it then succeeded). Else, what it left: the old folder, which
+    // the program keeps until the move succeeds, lists only whole backups, every backup stands whole in
+    // one folder or the other, and the same move run again finishes the job, nothing left beside.
+    bool moveKilledThenRunAgain(const std::vector<std::string>& launcher, const std::string& log) {
+        fs::remove_all(run.backupRoot());
+        fs::remove_all(target);
+        fs::copy(kept, run.backupRoot(), fs::copy_options::recursive);
+        fs::create_directories(target);
+        const std::string move = commandDocument(
+            {{"MOVE_BACKUP_FOLDER", {{"OldFolder", run.backupRoot()}, {"NewFolder", target}}}});
+        ChildFaults kill;
+        kill.launcher = launcher;
+        const ProcessResult result = run.runFileMode(move, kill);
+        if (!result.signaled) {
+            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+            return false;
+        }
+        if (!fs::exists(run.backupRoot())) {
+            // Killed after its last step, the old folder's removal: the move is done, and the same move
+            // has no old folder left to start from.
+            for (const std::string& name : moved)
+                EXPECT_TRUE(snapshot(target + "/" + name) == whole[name]) << name;
+            EXPECT_EQ(folderNames(target), moved);
+            return true;
+        }
+        const std::vector<std::string> listed = listedBackups();
+        for (const std::string& name : moved) {
+            const bool inOld = snapshot(backup(name)) == whole[name];
+            const bool inNew = snapshot(target + "/" + name) == whole[name];
+            EXPECT_TRUE(inOld || inNew) << name;
+            const bool isListed = std::find(listed.begin(), listed.end(), name) != listed.end();
+            EXPECT_TRUE(inOld || !isListed) << name << " is listed in the old folder but not whole there";
+        }
+        const ProcessResult again = run.runFileMode(move);
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput << readFile(log);
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        for (const std::string& name : moved)
+            EXPECT_TRUE(snapshot(target + "/" + name) == whole[name]) << name;
+        EXPECT_EQ(folderNames(target), moved);
+        EXPECT_TRUE(snapshot(run.backupRoot()).empty()); // what a killed pruning left holds no file
+        return true;
+    }
+
     // The first backup and the device exactly as they were.
     void expectNothingLost() {
         EXPECT_TRUE(snapshot(backup("Mine")) == mine);
@@ -315,6 +375,10 @@ protected:
     BackendRun run{tree};
     std::string internal, card;
     std::map<std::string, std::string> mine, device, deviceCard;
+    // The backups a move moves, as they were made, the folder they are kept in and the move's new folder.
+    const std::vector<std::string> moved = {"Mine", "Personal"};
+    std::map<std::string, std::map<std::string, std::string>> whole;
+    std::string kept, target;
 };
 
 TEST_F(BackupFaultsTest, DiskFullWhileBackingUpKeepsTheOldBackup) {
@@ -454,57 +518,54 @@ TEST_F(BackupFaultsTest, MoveKilledAtEachRemovalLeavesEveryBackupWholeAndFinishe
     const std::string log = tree.path("strace.log");
     if (straceLauncher({}, log).empty())
         GTEST_SKIP() << "strace is missing or cannot trace here";
-    // Two backups of a small device, a full and a personal one, kept aside to start every round from.
-    tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(64 * 1024, 4));
-    fs::remove_all(run.backupRoot());
-    fs::create_directories(run.backupRoot());
-    Command personal = makeBackup("Personal");
-    personal.name = "MAKE_PERSONAL_BACKUP";
-    ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine"), personal})).exitCode, 0);
-    const std::vector<std::string> names = {"Mine", "Personal"};
-    std::map<std::string, std::map<std::string, std::string>> whole;
-    for (const std::string& name : names)
-        whole[name] = snapshot(backup(name));
-    const std::string kept = tree.path("kept");
-    fs::copy(run.backupRoot(), kept, fs::copy_options::recursive);
-    const std::string target = tree.path("target");
-    const std::string move = commandDocument(
-        {{"MOVE_BACKUP_FOLDER", {{"OldFolder", run.backupRoot()}, {"NewFolder", target}}}});
-
+    makeBackupsToMove(64 * 1024);
     int killed = 0;
     for (int when = 1; when <= 40; ++when) {
         SCOPED_TRACE("killed at removal " + std::to_string(when));
-        fs::remove_all(run.backupRoot());
-        fs::remove_all(target);
-        fs::copy(kept, run.backupRoot(), fs::copy_options::recursive);
-        fs::create_directories(target);
-        ChildFaults kill;
-        kill.launcher = straceLauncher({"-e", "trace=unlink,unlinkat,rmdir", "-e",
-                                        "inject=unlink,unlinkat,rmdir:signal=KILL:when=" + std::to_string(when)},
-                                       log);
-        const ProcessResult result = run.runFileMode(move, kill);
-        if (!result.signaled) {
-            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        if (!moveKilledThenRunAgain(
+                straceLauncher({"-e", "trace=unlink,unlinkat,rmdir", "-e",
+                                "inject=unlink,unlinkat,rmdir:signal=KILL:when=" + std::to_string(when)},
+                               log),
+                log))
             break; // no removal left to be killed at
-        }
         ++killed;
-        const std::vector<std::string> listed = listedBackups();
-        for (const std::string& name : names) {
-            const bool inOld = snapshot(backup(name)) == whole[name];
-            const bool inNew = snapshot(target + "/" + name) == whole[name];
-            EXPECT_TRUE(inOld || inNew) << name;
-            const bool isListed = std::find(listed.begin(), listed.end(), name) != listed.end();
-            EXPECT_TRUE(inOld || !isListed) << name << " is listed in the old folder but not whole there";
-        }
-        // The old folder untouched, or the copies all made: the same move finishes what the first began.
-        const ProcessResult again = run.runFileMode(move);
-        EXPECT_EQ(again.exitCode, 0) << again.errorOutput << readFile(log);
-        EXPECT_EQ(run.status().exitCode(), "1010");
-        for (const std::string& name : names)
-            EXPECT_TRUE(snapshot(target + "/" + name) == whole[name]) << name;
-        EXPECT_TRUE(snapshot(run.backupRoot()).empty()); // what a killed pruning left holds no file
     }
     EXPECT_GE(killed, 4);
+}
+
+// The same move killed at each step of its copying, a file part way included: whatever the copies left
+// in the new folder is the program's own and the same move run again replaces it, where a copy that
+// merely stands at a backup's name would be another's, and refused.
+TEST_F(BackupFaultsTest, MoveKilledWhileCopyingFinishesWhenRunAgain) {
+    const std::string log = tree.path("strace.log");
+    if (straceLauncher({}, log).empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    // More than one chunk of the copy, so that a file can be cut off part way.
+    makeBackupsToMove(1536 * 1024);
+    struct KillPoint {
+        const char* what;
+        const char* calls;
+    };
+    const KillPoint points[] = {
+        {"a folder made", "mkdir,mkdirat"},
+        {"a chunk copied", "copy_file_range,sendfile,write"},
+        {"a name taken", "rename,renameat,renameat2"},
+    };
+    for (const KillPoint& point : points) {
+        int killed = 0;
+        for (int when = 1; when <= 40; ++when) {
+            SCOPED_TRACE(std::string("killed at ") + point.what + " " + std::to_string(when));
+            const std::string calls = point.calls;
+            if (!moveKilledThenRunAgain(
+                    straceLauncher({"-e", "trace=" + calls, "-e",
+                                    "inject=" + calls + ":signal=KILL:when=" + std::to_string(when)},
+                                   log),
+                    log))
+                break; // no such step left to be killed at
+            ++killed;
+        }
+        EXPECT_GE(killed, 2) << point.what;
+    }
 }
 
 // The new backup's data reach the disk before it takes the name of the old one, which is removed only

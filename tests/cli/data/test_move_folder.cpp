@@ -4,6 +4,8 @@
 #include "test_backup_support.h"
 
 #include <limits>
+#include <set>
+#include <tuple>
 
 #include "cli/data/MoveBackupFolderJob.h"
 #include "cli/data/MoveTempFolderJob.h"
@@ -85,7 +87,11 @@ TEST_F(MoveBackupFolderTest, MovesEveryDescribedBackup) {
     EXPECT_EQ(moved["storage_for_content/big.bin"], one.at("storage_for_content/big.bin"));
     EXPECT_EQ(moved["One.xml"], one.at("One.xml"));
     EXPECT_EQ(readText(target / "Two" / "storage_for_software" / "a.txt"), "two");
-    EXPECT_FALSE(fs::exists(target / "NotABackup"));
+    // The backups alone: nothing of the copying is left beside them.
+    std::set<std::string> inTarget;
+    for (const auto& entry : fs::directory_iterator(target))
+        inTarget.insert(entry.path().filename().string());
+    EXPECT_EQ(inTarget, (std::set<std::string>{"One", "Two"}));
     // Old copies gone; what no description names stays, and so does the old folder holding it.
     EXPECT_EQ(snapshot(backupRoot / "One").size(), 1u);
     EXPECT_EQ(readText(backupRoot / "One" / "unlisted.txt"), "stays");
@@ -112,6 +118,7 @@ TEST_F(MoveBackupFolderTest, RefusalsChangeNothing) {
     fs::create_directory_symlink(backupRoot, tree / "link");
     fs::create_directories(tree / "ZORIVANLorix_tmp");
     fs::create_directories(tree / "holder" / "Two");
+    writeText(tree / "Lorix_move_tmp" / "One" / "One.xml", "a backup folder of that name");
     struct Case {
         const char* what;
         std::wstring oldFolder;
@@ -131,8 +138,12 @@ TEST_F(MoveBackupFolderTest, RefusalsChangeNothing) {
         {"old folder missing", base + L"/nowhere", fromUtf8(target.string()), 1012},
         {"new folder missing", root, base + L"/nowhere", 1013},
         {"target holds a backup's name", root, base + L"/holder", 1013},
+        {"old folder where the copies are made", base + L"/Lorix_move_tmp", base, 1013},
     };
-    auto everything = [&] { return std::make_pair(snapshot(backupRoot), snapshot(tree / "holder")); };
+    auto everything = [&] {
+        return std::make_tuple(snapshot(backupRoot), snapshot(tree / "holder"),
+                               snapshot(tree / "Lorix_move_tmp"));
+    };
     const auto before = everything();
     for (const Case& c : cases) {
         MoveBackupFolderJob job;
@@ -143,6 +154,45 @@ TEST_F(MoveBackupFolderTest, RefusalsChangeNothing) {
         EXPECT_EQ(status["exitCode"], std::to_string(c.exitCode)) << c.what;
         EXPECT_TRUE(everything() == before) << c.what;
         EXPECT_TRUE(fs::is_empty(target)) << c.what;
+    }
+}
+
+// A folder at a backup's name in the new folder is the copy of a move cut off after that backup only when
+// it holds the old backup's very bytes: then the backup counts as moved and only its old copy goes. One of
+// the same sizes with other bytes (zeros where a crash lost the data) is not the move's to replace, and the
+// old backup, perhaps the only whole one, stays.
+TEST_F(MoveBackupFolderTest, ACopyAtABackupsNameCountsAsMovedOnlyWithTheSameBytes) {
+    struct Case {
+        const char* what;
+        bool zeros;
+    };
+    for (const Case& c : {Case{"the same bytes", false}, Case{"zeros of the same size", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(backupRoot);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        twoBackups();
+        fs::copy(backupRoot / "One", target / "One", fs::copy_options::recursive);
+        const fs::path big = target / "One" / "storage_for_content" / "big.bin";
+        if (c.zeros)
+            writeText(big, std::string(fs::file_size(big), '\0'));
+        const auto oldBefore = snapshot(backupRoot);
+        const auto copyBefore = snapshot(target / "One");
+
+        const int result = move(oldText(), newText());
+        if (c.zeros) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(lastStatus()["exitCode"], "1013");
+            EXPECT_EQ(snapshot(backupRoot), oldBefore);
+            EXPECT_EQ(snapshot(target / "One"), copyBefore);
+            EXPECT_FALSE(fs::exists(target / "Two"));
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(lastStatus()["exitCode"], "1010");
+            EXPECT_FALSE(fs::exists(backupRoot));
+            EXPECT_EQ(snapshot(target / "One"), copyBefore);
+            EXPECT_EQ(readText(target / "Two" / "storage_for_software" / "a.txt"), "two");
+        }
     }
 }
 
