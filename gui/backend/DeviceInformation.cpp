@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "gui/core/Constants.h"
+#include "gui/core/DeviceOnDrive.h"
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/FilledText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
 
@@ -15,10 +15,6 @@ namespace ZorivanLorix {
 namespace {
 
 const QString kSizePlaceholder = QStringLiteral("[Size]");
-// The panel's name of a device: its name and its drive, with no words of any language between them.
-const QString kNamePlaceholder = QStringLiteral("[Name]");
-const QString kDrivePlaceholder = QStringLiteral("[Drive]");
-const QString kDeviceOnDrive = QStringLiteral("[Name]([Drive])");
 const qint64 kMegabyte = 1048576;
 
 qint64 bytesOf(const QString& text) {
@@ -276,8 +272,7 @@ DeviceSummary DeviceInformation::getDeviceSummary() const {
     DeviceSummary summary;
     summary.displayName = m_registrationSelected
                               ? m_currentRegistration.name
-                              : filledText(kDeviceOnDrive, {{kNamePlaceholder, device.name},
-                                                            {kDrivePlaceholder, device.driveLetter}});
+                              : deviceOnDrive(device.name, device.driveLetter, DriveSpacing::Joined);
     summary.pictureUrl = device.pictureUrl;
     const QString megabytes =
         QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1405||[Size] MB");

@@ -35,6 +35,12 @@ const char* const kFields[] = {"H", "D", "S", "T"};
 // that the catalogue's sentence around it and the dialog's buttons stay in sight.
 const int kShownValueColumns = 100;
 const int kShownValueLines = 3;
+// The refused name is what the user must find and rename, and two names may differ only in their middle:
+// it is shown whole, the dialog breaking it over lines. A device's file system holds at most 255 bytes in a
+// name, and no character of a name as the back end shows it (a picture for a control character, a kept
+// byte for one that is not UTF-8, a wide character of three or four bytes) takes more columns than bytes.
+// Only a value longer than any name is shortened, as every other value is.
+const int kRefusedNameColumns = 255;
 
 QString parameterOf(const ErrorCode& errorCode, const QString& name) {
     const auto found = errorCode.parameters.find(name);
@@ -289,9 +295,11 @@ void ErrorDataReader::fillValues(ErrorModel& model, const ErrorCode& errorCode) 
     for (const auto& parameter : errorCode.parameters) {
         if (parameter.second.isEmpty())
             continue;
-        values.append({placeholderOf(parameter.first),
-                       shortenedInTheMiddle(parameter.second, kShownValueColumns, kShownValueLines,
-                                            shownTextCap(ShownText::Message))});
+        const int columns = parameter.first == QLatin1String(statusCause::refusedPart) ? kRefusedNameColumns
+                                                                                       : kShownValueColumns;
+        values.append(
+            {placeholderOf(parameter.first), shortenedInTheMiddle(parameter.second, columns, kShownValueLines,
+                                                                  shownTextCap(ShownText::Message))});
     }
     for (QString* text : {&model.header, &model.description, &model.solution})
         *text = filledText(*text, values, TextForm::Plain, Qt::CaseInsensitive);

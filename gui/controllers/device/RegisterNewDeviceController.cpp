@@ -3,18 +3,11 @@
 #include <QCoreApplication>
 
 #include "gui/core/Constants.h"
-#include "gui/core/FilledText.h"
+#include "gui/core/DeviceOnDrive.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 
 namespace ZorivanLorix {
-
-namespace {
-// The device's line: its name and its drive, with no words of any language between them.
-const QString kNamePlaceholder = QStringLiteral("[Name]");
-const QString kDrivePlaceholder = QStringLiteral("[Drive]");
-const QString kDeviceOnDrive = QStringLiteral("[Name] ([Drive])");
-} // namespace
 
 RegisterNewDeviceController::RegisterNewDeviceController(boost::shared_ptr<IView> view)
     : DeviceDialogController(view) {}
@@ -22,8 +15,7 @@ RegisterNewDeviceController::RegisterNewDeviceController(boost::shared_ptr<IView
 boost::shared_ptr<RegisterNewDeviceModel>
 RegisterNewDeviceController::makeModel(const GETINFORESPONSEFORDRIVE_T& device) const {
     boost::shared_ptr<RegisterNewDeviceModel> model(new RegisterNewDeviceModel);
-    model->infoLine1 = filledText(kDeviceOnDrive,
-                                  {{kNamePlaceholder, device.name}, {kDrivePlaceholder, device.driveLetter}});
+    model->infoLine1 = deviceOnDrive(device.name, device.driveLetter, DriveSpacing::Apart);
     model->infoLine3 =
         QCoreApplication::translate("ZorivanLorix::RegisterNewDeviceController", "1567||Version:") +
         QLatin1Char(' ') + device.software.version;

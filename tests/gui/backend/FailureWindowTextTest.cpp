@@ -242,170 +242,129 @@ QByteArray refusedRestoreDocument(int stat, int exitCode, const QString& causes)
 
 // A full restore refused because emptying the device cannot give back what it needs says why, so that the
 // user does what can help: a file another program holds open is named with that program's part in it, a file
-// the user may not remove is named with who can remove it, and a device whose file system cannot hold that
-// many files says so, with no space to free and no missing amount of memory. A refusal for want of bytes
+// the user may not remove is named with who can remove it, a file of which no one could tell whether a
+// program uses it is named with what the user can do about either, and a device whose file system cannot hold
+// that many files says so; none has space to free or an amount of memory missing. A refusal for want of bytes
 // keeps its code's own text and figures.
 TEST(FailureWindowTextTest, AFullRestoreRefusedBeforeEmptyingSaysWhatKeepsItsRoom) {
     const QString held = QStringLiteral("E:\\ZORIVAN\\MAP\\Big.map");
     const QString kept = QStringLiteral("E:\\ZORIVAN\\MAP\\Owned by root.map");
+    const QString shared = QStringLiteral("E:\\ZORIVAN\\MAP\\Shared by Bob.map");
     const QString onCard = QStringLiteral("F:\\Music\\song.mp3");
-    const QString inUse = QStringLiteral("<FILE>%1</FILE><IN_USE>%1</IN_USE>");
-    const QString unremovable = QStringLiteral("<FILE>%1</FILE><UNREMOVABLE>%1</UNREMOVABLE>");
-    const QString tooMany = QStringLiteral("<TOO_MANY_FILES>3001</TOO_MANY_FILES>");
-    const QString heldSays = QStringLiteral(" on your device is in use by another program.");
-    const QString closeIt =
-        QStringLiteral("Please close the program that uses this file and start the restore again.");
     const QString unchanged = QStringLiteral("Your device has not been changed.");
-    const QString notYours =
-        QStringLiteral(" on your device cannot be removed with your rights: it belongs to "
-                       "another user, or the system keeps it from being changed.");
-    const QString withRights = QStringLiteral("Please remove this file as a user who has the rights for it");
-    const QString manyFiles =
-        "The restore makes " + apart("3001") +
-        " files and folders on your device, more than its file system can hold however much space is free, "
-        "so the restore was not started.";
-    const QString deletingNoHelp = QStringLiteral("Deleting files from your device does not help here");
+    const QString formatting = QStringLiteral("the device cannot be formatted for the restore");
     const QStringList spaceAdvice = {QStringLiteral("free some space"), QStringLiteral("memory"),
                                      QStringLiteral(" MB"), QStringLiteral("registration"),
                                      QStringLiteral("does not fit")};
+    // What the window of each cause says, whatever code it stands for ("%1": the file the status names).
+    const struct {
+        QString header;
+        QStringList says;
+        QStringList never;
+    } inUse{"A file on your device is in use",
+            {"The file %1 on your device is in use by another program.",
+             "Please close the program that uses this file and start the restore again.", unchanged},
+            spaceAdvice},
+        unremovable{
+            "A file on your device cannot be removed",
+            {"The file %1 on your device cannot be removed with your rights: it belongs to another user, "
+             "or the system keeps it from being changed.",
+             "Please remove this file as a user who has the rights for it", unchanged},
+            spaceAdvice + QStringList{"in use"}},
+        unchecked{"A file on your device could not be checked",
+                  {"could not check whether another program uses", "%1 on your device",
+                   "Please close the programs that may use this file, or remove the file yourself, and then "
+                   "start the restore again.",
+                   unchanged},
+                  spaceAdvice + QStringList{"with your rights", "owner", "administrator", "is in use"}},
+        tooManyFiles{
+            "Your device cannot hold so many files",
+            {"The restore makes " + apart("3001") +
+                 " files and folders on your device, more than its file system can hold however much "
+                 "space is free, so the restore was not started.",
+             "Deleting files from your device does not help here", unchanged},
+            spaceAdvice},
+        bytes{"An error has occurred", {}, {}};
+    const QStringList fewerFiles = {QStringLiteral("Please restore a backup that holds fewer files")};
+    const QStringList lessContent = {QStringLiteral("Please select less content")};
+    const QStringList backupShort = {"The backup does not fit on your device: " + apart("E:") + ".",
+                                     "Please free some space on the device and start the restore again."};
+    const QStringList deviceShort = {
+        "There is not enough memory space available", "Path " + apart("E:"),
+        "Free memory: " + apart("63.97") + " MB",     "Needed memory: " + apart("73.97") + " MB",
+        "Missing memory: " + apart("10.00") + " MB",  "Make sure that you select the correct registration."};
+    // A backup's restore (7, 1081), a device's restore (10, 1254) and its check (10, 1263), the same with a
+    // memory card (1276, 1277), and a restore whose format would find the volume busy, refused before it
+    // changes anything as an unmount refuses a volume that something holds (7, 1255; 1259 on the card).
     const struct {
         const char* what;
         int stat;
         int exitCode;
-        QString causes;
-        QString header;
-        QStringList says;
-        QStringList never;
+        const char* cause; // beside FILE, naming the same file; none for a want of bytes
+        QString file;
+        decltype(inUse)& window;
+        QStringList alsoSays;
         QString buttons;
     } rows[] = {
-        {"a backup's restore, a file held open",
-         7,
-         1081,
-         inUse.arg(held),
-         "A file on your device is in use (CB1081)",
-         {"The file " + apart(held) + heldSays, closeIt, unchanged},
-         spaceAdvice,
-         "1"},
-        {"a backup's restore, a file the user may not remove",
-         7,
-         1081,
-         unremovable.arg(kept),
-         "A file on your device cannot be removed (CB1081)",
-         {"The file " + apart(kept) + notYours, withRights, unchanged},
-         spaceAdvice + QStringList{QStringLiteral("in use")},
-         "1"},
-        {"a backup's restore, too few inodes",
-         7,
-         1081,
-         tooMany,
-         "Your device cannot hold so many files (CB1081)",
-         {manyFiles, deletingNoHelp, "Please restore a backup that holds fewer files", unchanged},
-         spaceAdvice,
-         "1"},
-        {"a backup's restore short of bytes",
-         7,
-         1081,
-         "",
-         "An error has occurred (CB1081)",
-         {"The backup does not fit on your device: " + apart("E:") + ".",
-          "Please free some space on the device and start the restore again."},
-         {},
-         "1"},
-        {"a device's restore, a file held open",
-         10,
-         1254,
-         inUse.arg(held),
-         "A file on your device is in use (CB1254)",
-         {"The file " + apart(held) + heldSays, closeIt, unchanged},
-         spaceAdvice,
-         "4"},
-        {"a device's restore, a file the user may not remove",
-         10,
-         1254,
-         unremovable.arg(kept),
-         "A file on your device cannot be removed (CB1254)",
-         {"The file " + apart(kept) + notYours, withRights, unchanged},
-         spaceAdvice,
-         "4"},
-        {"a device's restore, too few inodes",
-         10,
-         1254,
-         tooMany,
-         "Your device cannot hold so many files (CB1254)",
-         {manyFiles, deletingNoHelp, "Please select less content", unchanged},
-         spaceAdvice,
-         "4"},
-        {"a device's restore short of bytes",
-         10,
-         1254,
-         "",
-         "An error has occurred (CB1254)",
-         {"There is not enough memory space available", "Path " + apart("E:"),
-          "Free memory: " + apart("63.97") + " MB", "Needed memory: " + apart("73.97") + " MB",
-          "Missing memory: " + apart("10.00") + " MB", "Make sure that you select the correct registration."},
-         {},
-         "4"},
-        {"a device's restore check, too few inodes",
-         10,
-         1263,
-         tooMany,
-         "Your device cannot hold so many files (CB1263)",
-         {manyFiles, deletingNoHelp, unchanged},
-         spaceAdvice,
-         "4"},
-        {"a device's restore, a file held open on the card",
-         10,
-         1276,
-         inUse.arg(onCard),
-         "A file on your device is in use (CB1276)",
-         {"The file " + apart(onCard) + heldSays, closeIt},
-         spaceAdvice,
-         "4"},
-        {"a device's restore, too few inodes on both storages",
-         10,
-         1277,
-         tooMany,
-         "Your device cannot hold so many files (CB1277)",
-         {manyFiles},
-         spaceAdvice,
-         "4"},
-        // A format that would find the volume busy is refused before it changes anything, as an unmount
-        // refuses a volume that something holds.
-        {"a restore whose format finds a file held open",
-         7,
-         1255,
-         inUse.arg(held),
-         "A file on your device is in use (CB1255)",
-         {"The file " + apart(held) + heldSays, "the device cannot be formatted for the restore", closeIt, unchanged},
-         spaceAdvice,
-         "0 2"},
-        {"a restore whose format finds a file on the card the user may not remove",
+        {"backup, held open", 7, 1081, "IN_USE", held, inUse, {}, "1"},
+        {"backup, not the user's to remove", 7, 1081, "UNREMOVABLE", kept, unremovable, {}, "1"},
+        {"backup, another user's file", 7, 1081, "UNCHECKED", shared, unchecked, {}, "1"},
+        {"backup, too few inodes", 7, 1081, "TOO_MANY_FILES", "", tooManyFiles, fewerFiles, "1"},
+        {"backup, short of bytes", 7, 1081, "", "", bytes, backupShort, "1"},
+        {"device, held open", 10, 1254, "IN_USE", held, inUse, {}, "4"},
+        {"device, not the user's to remove", 10, 1254, "UNREMOVABLE", kept, unremovable, {}, "4"},
+        {"device, another user's file", 10, 1254, "UNCHECKED", shared, unchecked, {}, "4"},
+        {"device, too few inodes", 10, 1254, "TOO_MANY_FILES", "", tooManyFiles, lessContent, "4"},
+        {"device, short of bytes", 10, 1254, "", "", bytes, deviceShort, "4"},
+        {"device check, too few inodes", 10, 1263, "TOO_MANY_FILES", "", tooManyFiles, {}, "4"},
+        {"device check, another user's file", 10, 1263, "UNCHECKED", shared, unchecked, {}, "4"},
+        {"card, held open", 10, 1276, "IN_USE", onCard, inUse, {}, "4"},
+        {"card, another user's file", 10, 1276, "UNCHECKED", onCard, unchecked, {}, "4"},
+        {"both storages, too few inodes", 10, 1277, "TOO_MANY_FILES", "", tooManyFiles, {}, "4"},
+        {"format, held open", 7, 1255, "IN_USE", held, inUse, {formatting}, "0 2"},
+        {"format, another user's file", 7, 1255, "UNCHECKED", shared, unchecked, {formatting}, "0 2"},
+        {"card format, not the user's file",
          7,
          1259,
-         unremovable.arg(onCard),
-         "A file on your device cannot be removed (CB1259)",
-         {"The file " + apart(onCard) + notYours, "the device cannot be formatted for the restore", withRights, unchanged},
-         spaceAdvice + QStringList{QStringLiteral("in use")},
+         "UNREMOVABLE",
+         onCard,
+         unremovable,
+         {formatting},
          "0 2"},
+        {"card format, another user's file", 7, 1259, "UNCHECKED", onCard, unchecked, {formatting}, "0 2"},
     };
     ErrorDataReader catalogue;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        QString causes;
+        if (!row.file.isEmpty())
+            causes = QStringLiteral("<FILE>%1</FILE><%2>%1</%2>").arg(row.file, QLatin1String(row.cause));
+        else if (*row.cause)
+            causes = QStringLiteral("<%1>3001</%1>").arg(QLatin1String(row.cause));
         const boost::shared_ptr<ErrorCode> code =
-            backendFailureCode(refusedRestoreDocument(row.stat, row.exitCode, row.causes));
+            backendFailureCode(refusedRestoreDocument(row.stat, row.exitCode, causes));
         EXPECT_EQ(code->finalStatus, row.stat);
         const boost::shared_ptr<ErrorModel> model = catalogue.getErrorModel(code);
         EXPECT_EQ(model->code, QStringLiteral("CB%1").arg(row.exitCode));
-        EXPECT_EQ(model->header, row.header);
+        EXPECT_EQ(model->header, row.window.header + QStringLiteral(" (CB%1)").arg(row.exitCode));
         const QString shown = model->description + QLatin1Char('\n') + model->solution;
-        expectWords(shown, row.says, row.never);
+        QStringList says = row.alsoSays;
+        for (const QString& words : row.window.says)
+            says << QString(words).replace(QStringLiteral("%1"), apart(row.file));
+        expectWords(shown, says, row.window.never);
+        if (!row.file.isEmpty()) {
+            EXPECT_EQ(shown.count(row.file), 1) << shown.toStdString();
+        }
         EXPECT_EQ(buttonsOf(*model), row.buttons);
     }
 }
 
-// A backup refused for a name keeps that name in sight however long its path, which the window shortens in
-// the middle where a refused folder may stand, and says in words which character the backup cannot keep:
-// the picture a tab shows as is an ordinary character too, which a name the backup accepts may hold.
+// A backup refused for a name keeps that name in sight, whole however long a name may be and however long
+// its path, which the window shortens in the middle where a refused folder may stand, and says in words
+// which character the backup cannot keep: the picture a tab shows as is an ordinary character too, which a
+// name the backup accepts may hold. A name as long as a file system allows (255 bytes, each character of
+// one to four) keeps the refused character's place, and two such names that differ in their middle read
+// apart.
 TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
     const QString longFolder(52, QLatin1Char('x'));
     const QString summerCamp = QStringLiteral("Summer\u2409Camp");
@@ -413,6 +372,15 @@ TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
         "E:\\ZORIVAN\\Trips\\2025\\" + longFolder + "\\" + summerCamp + "\\" + longFolder + "\\notes.txt";
     ASSERT_EQ(middle.size(), 149);
     const QString twin = QStringLiteral("E:\\ZORIVAN\\Trip\u2409Notes.txt");
+    const QString tabPicture(QChar(0x2409));
+    const QString letters =
+        QString(120, QLatin1Char('A')) + tabPicture + QString(120, QLatin1Char('B')) + ".kml";
+    ASSERT_EQ(letters.size(), 245);
+    const QString longest = QString(127, QLatin1Char('x')) + tabPicture + QString(127, QLatin1Char('y'));
+    const QString ideographs = QString(40, QChar(0x5730)) + tabPicture + QString(41, QChar(0x5730));
+    const QString pictographs =
+        QStringLiteral("\U0001F600").repeated(31) + tabPicture + QStringLiteral("\U0001F600").repeated(32);
+    const QString tracks = QStringLiteral("E:\\ZORIVAN\\Tracks\\");
     const struct {
         const char* what;
         QString path;
@@ -429,6 +397,10 @@ TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
         {"a colon", QStringLiteral("E:\\ZORIVAN\\a:z\\b.txt"), QStringLiteral("a:z"), "58", "a colon"},
         {"another control character", QStringLiteral("E:\\ZORIVAN\\a\u241Bz"), QStringLiteral("a\u241Bz"),
          "27", "a control character (U+001B)"},
+        {"a name of 245 letters with a tab in its middle", tracks + letters, letters, "9", "a tab"},
+        {"a name of 255 letters", tracks + longest + "\\day.kml", longest, "9", "a tab"},
+        {"a name of 81 ideographs", tracks + ideographs, ideographs, "9", "a tab"},
+        {"a name of 63 pictographs", tracks + pictographs, pictographs, "9", "a tab"},
     };
     ErrorDataReader catalogue;
     const auto windowOf = [&catalogue](const QString& path, const QString& values) {
@@ -463,6 +435,18 @@ TEST(FailureWindowTextTest, ARefusedNameIsShownWholeWithItsCharacterInWords) {
                              "</REFUSED_PART>"));
     const boost::shared_ptr<ErrorModel> picture = windowOf(twin, QString());
     EXPECT_NE(tab->description + tab->solution, picture->description + picture->solution);
+
+    // Two long names alike but for one letter in their middle.
+    QString other = letters;
+    other[60] = QLatin1Char('a');
+    const auto refusing = [&](const QString& part) {
+        const boost::shared_ptr<ErrorModel> model =
+            windowOf(tracks + part,
+                     QStringLiteral("<REFUSED_CHARACTER>9</REFUSED_CHARACTER><REFUSED_PART>%1</REFUSED_PART>")
+                         .arg(part));
+        return model->description + model->solution;
+    };
+    EXPECT_NE(refusing(letters), refusing(other));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "gui/core/ActionXml.h"
+#include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ErrorDataReader.h"
@@ -58,18 +60,19 @@ TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
     // CB1235_changed), of an installation's file another program writes (CB1234_in_use) and of a backup
     // refused for a device file's name (CB1067_name_refused, CB1067_refused_part), and of a full restore
     // refused for a file held open, a file the user may not remove or too few inodes (CB1081, CB1254, CB1263,
-    // CB1272, CB1273, CB1276 and CB1277, each with "_in_use", "_unremovable" and "_too_many_files").
-    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 386); // the map would hide a code entered twice
+    // CB1272, CB1273, CB1276 and CB1277, each with "_in_use", "_unremovable" and "_too_many_files"), and for
+    // a file no one could tell is in use (those seven and CB1255 and CB1259, each with "_unchecked").
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 395); // the map would hide a code entered twice
     const std::list<QString> codes = reader.codes();
-    ASSERT_EQ(codes.size(), 386u);
+    ASSERT_EQ(codes.size(), 395u);
     std::map<QString, int> families;
     std::map<int, int> kinds;
     for (const QString& code : codes) {
         ++families[code.left(2)];
         ++kinds[lookUp(reader, code)->kind];
     }
-    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 301}, {"CG", 39}, {"FS", 46}}));
-    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 341}, {3, 21}}));
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 310}, {"CG", 39}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 350}, {3, 21}}));
 }
 
 struct EntryCase {
@@ -132,6 +135,41 @@ TEST(ErrorDataReaderTest, EntriesHaveTheirKindButtonsHeaderAndLink) {
         EXPECT_EQ(model->linkText, c.linkText);
         EXPECT_EQ(model->link, c.link);
     }
+}
+
+// The window a status's cause chooses ("<code>_<cause>") stands in for its code's: the user who meets the
+// code through that cause sees the code, has its buttons to answer with and its link to the help, and only
+// the texts say more. Every such entry of the catalogue is held against its code's, so that one written
+// without its code's link or with other buttons is found.
+TEST(ErrorDataReaderTest, ACausesWindowKeepsItsCodesKindButtonsAndLink) {
+    ErrorDataReader reader;
+    const std::list<QString> codes = reader.codes();
+    int variants = 0;
+    for (const QString& entry : codes) {
+        for (const QString& cause : kStatusCauseKeys) {
+            const QString suffix = QLatin1Char('_') + cause.toLower();
+            if (!entry.endsWith(suffix))
+                continue;
+            SCOPED_TRACE(entry.toStdString());
+            ++variants;
+            const QString code = entry.chopped(suffix.size());
+            ASSERT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << "no entry of its code";
+            const boost::shared_ptr<ErrorModel> own = lookUp(reader, code);
+            const boost::shared_ptr<ErrorModel> shown =
+                lookUp(reader, code, {{cause, QStringLiteral("E:/ZORIVAN/MAP/europe.map")}});
+            EXPECT_EQ(shown->header.section(QLatin1Char(' '), -1), own->header.section(QLatin1Char(' '), -1));
+            EXPECT_EQ(shown->code, code);
+            EXPECT_EQ(shown->kind, own->kind);
+            EXPECT_EQ(readerButtonsOf(*shown), readerButtonsOf(*own));
+            EXPECT_EQ(shown->link, own->link);
+            // The dialog shows a link only beside its text (a text without a link is not shown).
+            if (!own->link.isEmpty()) {
+                EXPECT_FALSE(shown->linkText.isEmpty());
+            }
+            EXPECT_NE(shown->description, own->description);
+        }
+    }
+    EXPECT_GT(variants, 0);
 }
 
 TEST(ErrorDataReaderTest, CompleteRowsAndSharedTextsAreWordForWord) {

@@ -562,6 +562,7 @@ const std::pair<const char*, const char*> kErrorParameters[] = {
     {"REFUSED_PART", "a.kml"},
     {"REFUSED_CHARACTER", "9"},
     {"UNREMOVABLE", "/media/trail/a.kml"},
+    {"UNCHECKED", "/media/trail/a.kml"},
     {"TOO_MANY_FILES", "3001"},
     {"PATH", "/media/trail"},
     {"PATH_SIZE", "12"},

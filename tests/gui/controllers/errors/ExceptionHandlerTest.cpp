@@ -171,7 +171,7 @@ TEST(ExceptionHandlerTest, TheEnglishTranslationHoldsEveryCatalogueKey) {
     ErrorDataReader reader;
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(english.missing, QStringList());
-    EXPECT_EQ(reader.codes().size(), 386u);
+    EXPECT_EQ(reader.codes().size(), 395u);
 }
 
 TEST(ExceptionHandlerTest, TheApplicationsDirectionDecidesTheCodeAfterTheHeader) {
@@ -191,15 +191,27 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
     struct Shot {
         const char* code;
         ErrorParameters parameters;
+        const char* picture = nullptr; // the code, where the code has one picture
     };
+    const QString refusedName = QString(120, QLatin1Char('A')) + QChar(0x2409) +
+                                QString(120, QLatin1Char('B')) + QStringLiteral(".kml");
+    const QString refusedPath = QStringLiteral("E:\\ZORIVAN\\Tracks\\2025\\") + refusedName;
     const Shot shots[] = {
         {"CB1028", {}},
         {"CG2008", {}},
         {"CG2001", {}},
         {"CB1281",
-         {{"DRIVENAMEINT", "E:"}, {"AVAILABLESPACEINT", "120"}, {"NEEDEDSPACEINT", "860"}, {"MISSINGSPACEINT", "740"},
-          {"DRIVENAMEEXT", "F:"}, {"AVAILABLESPACEEXT", "12"}, {"NEEDEDSPACEEXT", "400"}, {"MISSINGSPACEEXT", "388"}}},
-        {"CG2032", {{"packageName", "<a href=\"file:///etc\">Europe_Maps_2024_Q3_Complete_Edition_With_Points_Of_Interest</a>"}}},
+         {{"DRIVENAMEINT", "E:"},
+          {"AVAILABLESPACEINT", "120"},
+          {"NEEDEDSPACEINT", "860"},
+          {"MISSINGSPACEINT", "740"},
+          {"DRIVENAMEEXT", "F:"},
+          {"AVAILABLESPACEEXT", "12"},
+          {"NEEDEDSPACEEXT", "400"},
+          {"MISSINGSPACEEXT", "388"}}},
+        {"CG2032",
+         {{"packageName",
+           "<a href=\"file:///etc\">Europe_Maps_2024_Q3_Complete_Edition_With_Points_Of_Interest</a>"}}},
         {"CB1094",
          {{"FILE", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"},
           {"CHANGED", "/home/ann/.local/share/ZORIVAN Lorix/Backup/Holiday/E/ZORIVAN/Maps/europe.img"}}},
@@ -213,11 +225,26 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
         {"CB1234",
          {{"FILE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"},
           {"IN_USE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"}}},
+        {"CB1081",
+         {{"FILE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"},
+          {"UNCHECKED", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"}},
+         "CB1081-unchecked"},
+        {"CB1255",
+         {{"FILE", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"},
+          {"UNCHECKED", "/media/ann/ZORIVAN/ZORIVAN/MAP/europe.map"}},
+         "CB1255-unchecked"},
+        {"CB1067",
+         {{"FILE", refusedPath},
+          {"NAME_REFUSED", refusedPath},
+          {"REFUSED_PART", refusedName},
+          {"REFUSED_CHARACTER", "9"}},
+         "CB1067-long-name"},
     };
     for (const Shot& shot : shots) {
         TestWindowManager manager;
         whenShown(manager, [&manager, &shot](ErrorHandlerView* view) {
-            manager.window.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/error-%1.png").arg(shot.code));
+            manager.window.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/error-%1.png")
+                                           .arg(QLatin1String(shot.picture ? shot.picture : shot.code)));
             view->abort();
         });
         boost::shared_ptr<ErrorCode> code = makeErrorCode(QLatin1String(shot.code));

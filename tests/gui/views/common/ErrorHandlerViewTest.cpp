@@ -410,3 +410,51 @@ TEST(ErrorHandlerViewTest, AValuesDirectionControlsLeaveTheSentencesWordsInTheir
         }
     }
 }
+
+// A name a backup refuses is shown whole, as long as a file system lets a name be, and broken over lines
+// between its characters where it is wider than the label: the user sees where the refused character stands
+// in it, and the window's words and buttons stay in sight.
+TEST(ErrorHandlerViewTest, ARefusedNameIsShownWholeOverAsManyLinesAsItNeeds) {
+    const QString tab(QChar(0x2409));
+    const struct {
+        const char* what;
+        QString name;
+    } rows[] = {
+        {"245 letters", QString(120, QLatin1Char('A')) + tab + QString(120, QLatin1Char('B')) + ".kml"},
+        {"255 wide letters", QString(127, QLatin1Char('W')) + tab + QString(127, QLatin1Char('M'))},
+        {"81 ideographs", QString(40, QChar(0x5730)) + tab + QString(41, QChar(0x5730))},
+        {"63 pictographs", kSmile.repeated(31) + tab + kSmile.repeated(32)},
+        {"letters and their accents", QStringLiteral("e\u0301").repeated(84) + tab},
+    };
+    static const QRegularExpression lineBreak(QStringLiteral("\u2069\n\u2068|\n"));
+    ErrorDataReader reader;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = QStringLiteral("E:/ZORIVAN/Tracks/") + row.name;
+        boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CB1067"));
+        code->parameters = {{QStringLiteral("FILE"), path},
+                            {QStringLiteral("NAME_REFUSED"), path},
+                            {QStringLiteral("REFUSED_PART"), row.name},
+                            {QStringLiteral("REFUSED_CHARACTER"), QStringLiteral("9")}};
+        ErrorHandlerView view;
+        view.setModel(reader.getErrorModel(code));
+        view.show();
+        QCoreApplication::processEvents();
+        const QString quoted = QLatin1Char('"') + isolatedText(row.name) + QLatin1Char('"');
+        for (const char* name : {"description", "solution"}) {
+            const QLabel* label = childNamed<QLabel>(view, name);
+            EXPECT_TRUE(QString(label->text()).replace(lineBreak, QString()).contains(quoted))
+                << name << "\n"
+                << label->text().toStdString();
+        }
+        const QPushButton* ok = childNamed<QPushButton>(view, "ok");
+        const int buttonsTop = ok->mapTo(&view, QPoint()).y();
+        for (const char* name : {"headline", "description", "solution"}) {
+            const QLabel* label = childNamed<QLabel>(view, name);
+            EXPECT_FALSE(partsACharacter(label->text())) << name;
+            EXPECT_LE(widestLine(label->text(), label->font(), label->width()), label->width()) << name;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
+        }
+    }
+}
