@@ -35,8 +35,8 @@ const char* fateName(Emptied fate) {
         return "above";
     case Emptied::Held:
         return "held";
-    case Emptied::Unasked:
-        return "unasked";
+    case Emptied::Unchecked:
+        return "unchecked";
     }
     return "?";
 }
@@ -66,7 +66,7 @@ TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
         {"held/mapped by another user.bin", "held", false},
         {"others", "unremovable", true},
         {"others/a.bin", "unremovable", true},
-        {"theirs.bin", "unasked", false},
+        {"theirs.bin", "unchecked", false},
         {"kept", "above", true},
         {"kept/immutable.bin", "unremovable", true},
     };

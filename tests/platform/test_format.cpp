@@ -154,7 +154,7 @@ TEST_F(SimulatedFormatTest, ABusyVolumeIsRefusedBeforeAnythingChanges) {
         }
         const BusyEntry busy = entryKeepingVolumeBusy('E');
         EXPECT_EQ(busy.relative, map);
-        EXPECT_EQ(busy.held, row.hold != Hold::immutable);
+        EXPECT_EQ(busy.fate, row.hold == Hold::immutable ? Emptied::Unremovable : Emptied::Held);
         std::string error;
         EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), -1);
         EXPECT_NE(error.find(map), std::string::npos) << error;
