@@ -18,6 +18,7 @@
 
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/harness/AsAnotherUser.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -52,8 +53,8 @@ protected:
 };
 
 TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
-    constexpr uid_t kRunner = 4242;
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kRunner = testUsers::kUser;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     const struct {
         const char* name;
         const char* fate;
