@@ -340,10 +340,9 @@ bool emptyFolder(const std::string& path, const std::string& spared, std::vector
                        : -1;
     if (fd < 0)
         return false;
-    // Only the file is spared: a folder or a link under its name goes as any other entry.
     struct stat own {};
     const bool spare = !spared.empty() && ::fstatat(fd, spared.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       S_ISREG(own.st_mode);
+                       detail::isSparedEntry(spared, detail::entryKindOf(own.st_mode), spared);
     const bool emptied = detail::emptyFolderAt(fd, spare ? spared : std::string(), &left);
     detail::forgetWalkedFolders();
     return emptied;

@@ -263,30 +263,41 @@ bool lookAtEntriesBelow(const std::string& path, EntryLooks& entries) {
 
 namespace {
 
+// Whether every process that could hold the file `name` of `folder` shows in /proc to this one: the
+// administrator sees them all; a user sees only the user's own, which is all a file of the user's own that
+// cannot be leased (one nobody may open, a file system without leases) is asked of.
+bool holdersAllSeen(int folder, const char* name) {
+    const uid_t self = ::geteuid();
+    struct stat own {};
+    return self == 0 || (::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && own.st_uid == self);
+}
+
 // What the emptying does with the entry `name` of the open folder `folder`, seen as `look` at `relative`,
-// leaving aside what lies below it and above it. `heldFolders` gives the folders other processes hold.
-template <class HeldFolders>
+// leaving aside what lies below it and above it. `heldByOthers` gives what other processes hold.
+template <class HeldByOthers>
 Emptied fateOf(int folder, const char* name, const std::string& relative, const EntryLook& look,
-               const std::string& spared, HeldFolders& heldFolders) {
-    if (look.kind == EntryKind::File && relative == spared)
+               const std::string& spared, HeldByOthers& heldByOthers) {
+    if (detail::isSparedEntry(relative, look.kind, spared))
         return Emptied::Spared;
     if (!look.removable || look.kept)
         return Emptied::Unremovable;
-    if (look.kind == EntryKind::Folder) {
-        const std::vector<std::uint64_t>& held = heldFolders(look.device);
-        return std::binary_search(held.begin(), held.end(), look.inode) ? Emptied::Held : Emptied::Goes;
-    }
-    if (look.kind != EntryKind::File)
+    if (look.kind != EntryKind::File && look.kind != EntryKind::Folder)
         return Emptied::Goes;
-    switch (detail::fileHolding(folder, name)) {
-    case detail::Holding::None:
-        return Emptied::Goes;
-    case detail::Holding::Held:
+    // No one look proves a file free: a lease is granted beside a descriptor of a bare path, which keeps the
+    // file all the same, and /proc shows only the processes this one may look into. Both must agree.
+    if (heldByOthers().holds(look.device, look.inode))
         return Emptied::Held;
-    case detail::Holding::Unknown:
+    if (look.kind == EntryKind::Folder)
+        return Emptied::Goes;
+    switch (detail::fileLease(folder, name)) {
+    case detail::Lease::Granted:
+        return Emptied::Goes;
+    case detail::Lease::Refused:
+        return Emptied::Held;
+    case detail::Lease::Unasked:
         break;
     }
-    return Emptied::Unasked;
+    return holdersAllSeen(folder, name) ? Emptied::Goes : Emptied::Unchecked;
 }
 
 // The folder that holds a relative "/" path; empty at the top.
@@ -314,16 +325,16 @@ void keepFoldersAbove(std::vector<EmptiedEntry>& entries) {
 } // namespace
 
 bool lookAtEmptying(const std::string& path, const std::string& spared, std::vector<EmptiedEntry>& entries) {
-    // The processes are looked into once, and only where a folder is to go.
-    std::optional<std::vector<std::uint64_t>> held;
-    const auto heldFolders = [&held](std::uint64_t device) -> const std::vector<std::uint64_t>& {
+    // The processes are looked into once, and only where a file or folder is to go.
+    std::optional<detail::HeldByOthers> held;
+    const auto heldByOthers = [&held]() -> const detail::HeldByOthers& {
         if (!held)
-            held = detail::foldersHeldByOtherProcesses(device);
+            held = detail::HeldByOthers::look();
         return *held;
     };
     const bool whole = lookBelowPath(
         path, [&](int folder, const char* name, const std::string& relative, const EntryLook& look) {
-            entries.push_back({relative, look, fateOf(folder, name, relative, look, spared, heldFolders)});
+            entries.push_back({relative, look, fateOf(folder, name, relative, look, spared, heldByOthers)});
         });
     keepFoldersAbove(entries);
     return whole;

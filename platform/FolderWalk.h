@@ -120,6 +120,14 @@ enum class Clearing {
 };
 Clearing clearingOf(const NameLook& look);
 
+// Whether an emptying that spares `spared` (a name at the emptied folder's top; nothing when empty) spares
+// the entry at `relative` below that folder ("/" separated), of the kind `kind`: only a regular file, a run's
+// record of itself; a folder or a link under that name goes as any other entry. The foretelling and the
+// emptying both ask this.
+inline bool isSparedEntry(const std::string& relative, EntryKind kind, const std::string& spared) {
+    return !spared.empty() && kind == EntryKind::File && relative == spared;
+}
+
 // The path of the folder that holds what `path` names, as openat takes it: "." for a name alone, "/" for a
 // name at the top.
 std::string holderPathOf(const std::string& path);

@@ -3,8 +3,8 @@
 #include "platform/Devices.h"
 #include "platform/DriveTable.h"
 #include "platform/LinuxVolumes.h"
-#include "platform/Platform.h"
 #include "platform/PathText.h"
+#include "platform/Platform.h"
 #include "platform/SimulationState.h"
 #include "platform/Tools.h"
 
@@ -51,15 +51,16 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
 }
 
 // What keeps a format of the simulated drive at `root` from taking it, as an unmount refuses a busy volume:
-// the first entry below it that an emptying sparing `kept` cannot take (lookAtEmptying); nothing when there
-// is none.
+// an entry below it that an emptying sparing `kept` cannot take, or whose room it cannot tell it gets back
+// (lookAtEmptying); nothing when there is none. The most telling one is named: a file another program holds
+// before a name that may not be taken away, and that before a file whose holders cannot be asked.
 BusyEntry busyEntryBelow(const std::string& root, const std::string& kept) {
     std::vector<EmptiedEntry> entries;
     lookAtEmptying(root, kept, entries);
-    for (const EmptiedEntry& entry : entries)
-        if (entry.fate == Emptied::Held || entry.fate == Emptied::Unasked ||
-            entry.fate == Emptied::Unremovable)
-            return {entry.relative, entry.fate == Emptied::Held};
+    for (const Emptied fate : {Emptied::Held, Emptied::Unremovable, Emptied::Unchecked})
+        for (const EmptiedEntry& entry : entries)
+            if (entry.fate == fate)
+                return {entry.relative, fate};
     return {};
 }
 

@@ -8,13 +8,15 @@
 // drive's `format` attribute, and a failing format changes nothing. As a real volume that something holds
 // cannot be unmounted, a simulated one where anything would stay (lookAtEmptying: a file another process
 // holds, a name this process may not take away, one the system keeps, another mount) is refused, and
-// nothing changes.
+// nothing changes; so is one with a file of another user whose holders cannot be asked.
 //
 // Real Linux: the volume is unmounted (udisksctl), made anew with mkfs.fat keeping its volume serial
 // (so the drive keeps its letter), and mounted again. Tools run from PATH with an argument vector,
 // never through a shell.
 
 #include <string>
+
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 namespace platform {
@@ -42,7 +44,9 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
 // What keeps a drive's volume busy, so that a format would be refused before it changes anything.
 struct BusyEntry {
     std::string relative; // below the drive's root, "/" separated; empty when nothing does
-    bool held = false;    // another program holds it; else this process may not take it away
+    // Why (lookAtEmptying): Held, another program holds it; Unremovable, this process may not take it away;
+    // Unchecked, whether another program holds it cannot be told.
+    Emptied fate = Emptied::Goes;
 };
 // What keeps the drive's volume busy: something a simulated format cannot take. A real volume tells only
 // when the format tries to unmount it: nothing for it.

@@ -3,27 +3,38 @@
 // the holder searches of Processes.cpp find it. Internal to platform/.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
 namespace detail {
 
-enum class Holding {
-    None,    // no other process holds the file
-    Held,    // a process other than this one, of any user, has it open or mapped
-    Unknown, // it cannot be asked: not this user's file to lease, a file system without leases, or the file
+enum class Lease {
+    Granted, // no other descriptor or mapping holds the file, of any user, that the kernel counts
+    Refused, // one does
+    Unasked, // it cannot be asked: not this user's file to lease, a file system without leases, or the file
              // does not open without waiting
 };
 
-// Whether another process holds the regular file `name` of the open folder `folder`, asked of the file
-// itself: the kernel refuses a write lease on it while any other descriptor or mapping holds it, whoever's.
-Holding fileHolding(int folder, const char* name);
+// Asks the kernel for a write lease on the regular file `name` of the open folder `folder`. The kernel
+// refuses one while any other descriptor open for reading or writing, or any mapping, holds the file,
+// whoever's; a descriptor of a bare path (O_PATH) it does not count, although it keeps the file.
+Lease fileLease(int folder, const char* name);
 
-// The folders of the file system `device` that a process other than this one holds (open, or as its working
-// or root folder), as /proc shows the processes this one may look into (the user's own; every one for root).
-// Sorted, each once. A folder so held stays, empty, once its name goes, until the process lets it go.
-std::vector<std::uint64_t> foldersHeldByOtherProcesses(std::uint64_t device);
+// What every process but this one holds, as /proc shows the processes this one may look into (the user's
+// own; every one for root), taken in one walk: the file or folder of each descriptor (bare path ones
+// included), each mapping, and each working and root folder. One walk answers for every entry looked up.
+class HeldByOthers {
+public:
+    // Walks /proc.
+    static HeldByOthers look();
+    // Whether some process holds the file or folder `inode` of the file system `device`.
+    bool holds(std::uint64_t device, std::uint64_t inode) const;
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_held; // (device, inode), sorted, each once
+};
 
 } // namespace detail
 } // namespace platform

@@ -139,11 +139,14 @@ enum class Emptied {
     Unremovable, // a name this process may not take away, one the system keeps (immutable, append-only), or
                  // another mount: it stays with all it holds
     Above,       // a folder that stays for what stays inside it
-    Held,        // another process holds it: a file open or mapped by a process of any user, or a folder
-                 // open or its working folder (as /proc shows the processes this one may look into). Its
-                 // name goes; the file, and its room, stay with that process
-    Unasked,     // a file of which that cannot be asked (another user's, which only its owner may lease; a
-                 // file system without leases; one that does not open without waiting): it counts as held
+    Held,        // another process holds it: a file open or mapped by a process of any user, or a file or
+                 // folder that /proc shows open (by a bare path too), mapped, or as a working or root folder
+                 // of a process this one may look into. Its name goes; the file, and its room, stay with
+                 // that process
+    Unchecked,   // another user's file that cannot be leased (one that does not open, or on a file system
+                 // without leases), whose holders this process cannot see: its name goes, and whether its
+                 // room comes with it nobody here can tell. A file of the user's own that cannot be leased
+                 // is judged by /proc alone, which shows every process of the user
 };
 struct EmptiedEntry {
     std::string relative; // below the folder, "/" separated

@@ -1,8 +1,8 @@
 // The running processes (Platform.h, "Processes") as /proc lists them, and as a simulation shows them; and
 // the holder searches: of a file another process holds open or mapped, asked of the file itself through a
 // write lease, and of what /proc shows of the processes this one may look into (one walk, one reader of
-// their descriptors, one of their maps): a file another process writes (writtenByAnotherProcess) and the
-// folders other processes hold (detail::foldersHeldByOtherProcesses).
+// their descriptors, one of their maps): a file another process writes (writtenByAnotherProcess) and all
+// that other processes hold (detail::HeldByOthers).
 
 #include "platform/Platform.h"
 
@@ -70,31 +70,45 @@ bool isProcessFolderName(const std::string& name) {
     return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Calls `visit(pid, process)` with the name and the folder (an O_PATH descriptor, closed after the call) of
+// every process of the /proc folder `procRoot`, until it answers true: the one walk of /proc that every
+// look at the processes takes. False when `procRoot` cannot be read.
+template <class Visit> bool forEachProcess(const std::string& procRoot, Visit visit) {
+    DIR* proc = ::opendir(procRoot.c_str());
+    if (!proc)
+        return false;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (!isProcessFolderName(pid))
+            continue;
+        // A process that ended since the listing is passed over.
+        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        const bool done = visit(pid, process);
+        ::close(process);
+        if (done)
+            break;
+    }
+    ::closedir(proc);
+    return true;
+}
+
 // The processes of a /proc folder. With `readableOnly`, those whose executable cannot be read are left
 // out; otherwise they show under the kernel's short name.
 bool listProcesses(const std::string& procRoot, bool readableOnly, std::vector<ProcessEntry>& processes) {
     processes.clear();
-    DIR* proc = ::opendir(procRoot.c_str());
-    if (!proc) {
-        return false;
-    }
-    while (dirent* entry = ::readdir(proc)) {
-        const std::string pid = entry->d_name;
-        if (!isProcessFolderName(pid)) {
-            continue;
-        }
+    return forEachProcess(procRoot, [&](const std::string& pid, int) {
         const std::string folder = procRoot + "/" + pid;
         ProcessEntry process;
         process.name = readableOnly ? executableName(folder) : programFileName(folder);
-        if (process.name.empty()) {
-            continue;
+        if (!process.name.empty()) {
+            process.id = static_cast<long>(parseInt64(pid).value_or(-1));
+            process.parentId = parentIdOf(folder);
+            processes.push_back(process);
         }
-        process.id = static_cast<long>(parseInt64(pid).value_or(-1));
-        process.parentId = parentIdOf(folder);
-        processes.push_back(process);
-    }
-    ::closedir(proc);
-    return true;
+        return false;
+    });
 }
 
 // Keeps this process and those it started, directly or through others.
@@ -132,29 +146,12 @@ bool processList(const std::string& procRoot, bool readableOnly, std::vector<Pro
     return readable;
 }
 
-// Calls `visit` with the /proc folder (an O_PATH descriptor, closed after the call) of every process but this
-// one, until it answers true. Only the processes this one may look into show their descriptors, maps and
-// folders; the others are passed over.
+// Calls `visit` with the /proc folder of every process but this one, until it answers true. Only the
+// processes this one may look into show their descriptors, maps and folders; the others show nothing.
 template <class Visit> void forEachOtherProcess(Visit visit) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return;
     const std::string self = std::to_string(::getpid());
-    bool done = false;
-    while (!done) {
-        const dirent* entry = ::readdir(proc);
-        if (!entry)
-            break;
-        const std::string pid = entry->d_name;
-        if (!isProcessFolderName(pid) || pid == self)
-            continue;
-        const int process = ::openat(::dirfd(proc), pid.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (process < 0)
-            continue;
-        done = visit(process);
-        ::close(process);
-    }
-    ::closedir(proc);
+    forEachProcess("/proc",
+                   [&](const std::string& pid, int process) { return pid != self && visit(process); });
 }
 
 // Calls `visit` with the process folder `process`, a descriptor's name and what it has open, for each of the
@@ -244,12 +241,11 @@ bool sameInode(const struct stat& one, dev_t device, unsigned long long inode) {
     return one.st_dev == device && static_cast<unsigned long long>(one.st_ino) == inode;
 }
 
-enum class Lease { Granted, Refused, Unasked };
-
 // Asks the kernel for a write lease on the file open on `fd`, and gives it back at once. The kernel grants
 // one only while no other descriptor anywhere, of any user, has the file open (for writing, or, where it
-// counts them, for reading) and no mapping holds it: granted, nobody else holds it, for the price of a few
-// calls instead of a look at every process. A lease is the owner's (or the administrator's) to take, and
+// counts them, for reading) and no mapping holds it: granted, nobody else reads, writes or maps it, for the
+// price of a few calls instead of a look at every process. A descriptor of a bare path (O_PATH) it does not
+// count, although that keeps the file as well. A lease is the owner's (or the administrator's) to take, and
 // not every file system grants one: then it cannot be asked. While the lease stands another program's open
 // of the file waits for it to go; its break is told by a signal that nothing here minds. The descriptor may
 // be the caller's: its lease and its signal are put back as they were, the lease first, so that no break of
@@ -324,38 +320,47 @@ bool isProcessRunning(const std::string& programFileName) {
     return false;
 }
 
-detail::Holding detail::fileHolding(int folder, const char* name) {
+detail::Lease detail::fileLease(int folder, const char* name) {
     // Opened as every file from outside, without waiting: one that a lease of another process holds, or
     // anything but a regular file, is not asked.
     const OutsideFile file = openOutsideFileAt(folder, name, OpenUse::Read);
     if (!file.ok())
-        return Holding::Unknown;
+        return Lease::Unasked;
     const Lease lease = askWriteLease(file.fd);
     ::close(file.fd);
-    return lease == Lease::Granted   ? Holding::None
-           : lease == Lease::Refused ? Holding::Held
-                                     : Holding::Unknown;
+    return lease;
 }
 
-std::vector<std::uint64_t> detail::foldersHeldByOtherProcesses(std::uint64_t device) {
-    std::vector<std::uint64_t> held;
-    const auto note = [&](const struct stat& folder) {
-        if (S_ISDIR(folder.st_mode) && static_cast<std::uint64_t>(folder.st_dev) == device)
-            held.push_back(static_cast<std::uint64_t>(folder.st_ino));
+detail::HeldByOthers detail::HeldByOthers::look() {
+    HeldByOthers found;
+    const auto note = [&found](std::uint64_t device, std::uint64_t inode) {
+        if (inode != 0)
+            found.m_held.emplace_back(device, inode);
+    };
+    const auto noteLook = [&note](const struct stat& held) {
+        note(static_cast<std::uint64_t>(held.st_dev), static_cast<std::uint64_t>(held.st_ino));
         return false;
     };
     forEachOtherProcess([&](int process) {
         for (const char* place : {"cwd", "root"}) {
             struct stat folder {};
             if (::fstatat(process, place, &folder, 0) == 0)
-                note(folder);
+                noteLook(folder);
         }
-        anyDescriptor(process, [&](int, const char*, const struct stat& target) { return note(target); });
+        anyDescriptor(process, [&](int, const char*, const struct stat& target) { return noteLook(target); });
+        anyMapping(process, [&](const Mapping& mapping) {
+            note(static_cast<std::uint64_t>(mapping.device), mapping.inode);
+            return false;
+        });
         return false;
     });
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    return held;
+    std::sort(found.m_held.begin(), found.m_held.end());
+    found.m_held.erase(std::unique(found.m_held.begin(), found.m_held.end()), found.m_held.end());
+    return found;
+}
+
+bool detail::HeldByOthers::holds(std::uint64_t device, std::uint64_t inode) const {
+    return std::binary_search(m_held.begin(), m_held.end(), std::make_pair(device, inode));
 }
 
 } // namespace platform

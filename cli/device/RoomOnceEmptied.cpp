@@ -57,11 +57,12 @@ GivenBack givenBackByEmptying(const std::wstring& root, const std::vector<platfo
             logLine(L"Held by another program, no room once the storage is emptied: " + shown);
             noteStaying(room.held, root, entry.relative, entry.look, true);
             break;
-        case platform::Emptied::Unasked:
+        // Another user's file, whose holders cannot be asked: its room is not counted on.
+        case platform::Emptied::Unchecked:
             logLine(
                 L"Whether another program holds it cannot be asked, no room once the storage is emptied: " +
                 shown);
-            noteStaying(room.unremovable, root, entry.relative, entry.look, true);
+            noteStaying(room.unchecked, root, entry.relative, entry.look, true);
             break;
         case platform::Emptied::Unremovable:
             noteStaying(room.unremovable, root, entry.relative, entry.look, true);
@@ -145,18 +146,27 @@ RestoreFit fitOnceEmptied(const RoomOnceEmptied& room, std::int64_t leastBytes, 
         logLine(L"The restore makes " + formatInt64(entries) + L" files and folders on " + storage +
                 L", which takes " + formatInt64(room.entries) + L" once emptied");
     // A want of bytes that nothing the emptying leaves could make up for is the want of bytes itself.
-    const std::int64_t stayingBytes = room.held.bytes + room.unremovable.bytes;
+    const std::int64_t stayingBytes = room.held.bytes + room.unremovable.bytes + room.unchecked.bytes;
     if (fit.fits || room.bytes < 0 || room.bytes + stayingBytes < leastBytes)
         return fit;
     const bool staysMatter =
-        !fit.bytesFit || entries <= room.entries + room.held.entries + room.unremovable.entries;
-    if (staysMatter && !room.held.largest.empty()) {
-        fit.cause = RestoreFit::Cause::HeldFile;
-        fit.file = room.held.largest;
-    } else if (staysMatter && !room.unremovable.largest.empty()) {
-        fit.cause = RestoreFit::Cause::UnremovableFile;
-        fit.file = room.unremovable.largest;
-    } else if (!entriesFit) {
+        !fit.bytesFit ||
+        entries <= room.entries + room.held.entries + room.unremovable.entries + room.unchecked.entries;
+    // The most telling first: a file a program is known to hold, then one the user may not remove, then
+    // one of which nobody here can tell.
+    const std::pair<const RoomOnceEmptied::Staying*, RestoreFit::Cause> causes[] = {
+        {&room.held, RestoreFit::Cause::HeldFile},
+        {&room.unremovable, RestoreFit::Cause::UnremovableFile},
+        {&room.unchecked, RestoreFit::Cause::UncheckedFile},
+    };
+    for (const auto& [staying, cause] : causes) {
+        if (staysMatter && !staying->largest.empty()) {
+            fit.cause = cause;
+            fit.file = staying->largest;
+            return fit;
+        }
+    }
+    if (!entriesFit) {
         fit.cause = RestoreFit::Cause::TooManyFiles;
     }
     return fit;
@@ -168,6 +178,8 @@ StatusValues causeValues(const RestoreFit& fit) {
         return {{fileKey, fit.file}, {statusCauseKey::inUse, fit.file}};
     case RestoreFit::Cause::UnremovableFile:
         return {{fileKey, fit.file}, {statusCauseKey::unremovable, fit.file}};
+    case RestoreFit::Cause::UncheckedFile:
+        return {{fileKey, fit.file}, {statusCauseKey::unchecked, fit.file}};
     case RestoreFit::Cause::TooManyFiles:
         return {{statusCauseKey::tooManyFiles, formatInt64(fit.entries)}};
     case RestoreFit::Cause::None:

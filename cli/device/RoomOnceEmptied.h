@@ -9,9 +9,10 @@
 // not take away stays, and so does every folder above it; the system's immutable and append-only entries
 // stay; another file system mounted inside stays whole; the run's record stays where the run keeps it; a
 // file goes with the last of its names only (RoomGivenBack.h); and a file another process of any user holds
-// (open, mapped), or whose holders cannot be asked, keeps its blocks, and itself, after its names go, as
-// does a folder a process holds. What stays takes its room and its file as now. A drive whose free room the
-// simulation gives is not measured (what is removed there does not move it): its capacity holds there.
+// (open, mapped, by a bare path), or another user's whose holders cannot be asked, keeps its blocks, and
+// itself, after its names go, as does a folder a process holds. What stays takes its room and its file as
+// now. A drive whose free room the simulation gives is not measured (what is removed there does not move it):
+// its capacity holds there.
 
 #include <cstdint>
 #include <string>
@@ -39,9 +40,11 @@ struct RoomOnceEmptied {
     };
     // Files and folders other programs hold, of any user.
     Staying held;
-    // Names the user may not take away, or the system keeps, other mounts, the folders above them, and files
-    // whose holders cannot be asked.
+    // Names the user may not take away, or the system keeps, other mounts, and the folders above them.
     Staying unremovable;
+    // Other users' files the user may remove, of which it cannot be asked whether another program holds
+    // them (RoomOnceEmptied counts no room of theirs).
+    Staying unchecked;
 };
 
 // The room of the card (`card`) or of the primary storage of `settings` once emptied (or formatted) as
@@ -58,10 +61,13 @@ std::int64_t roomInUnits(std::int64_t size, std::int64_t unit);
 
 // Whether a full restore fits a storage once emptied, and what the user can act on where it does not.
 struct RestoreFit {
+    // In the order of what tells the user most: of two storages, the cause that comes first is named.
     enum class Cause {
         None,            // it fits, or its bytes want room the storage does not have whatever goes
         HeldFile,        // it would fit if another program let go of `file`
         UnremovableFile, // it would fit if `file`, which the user may not remove, went
+        UncheckedFile,   // it would fit if `file`, which the user may remove but of which it cannot be asked
+                         // whether another program holds it, gave its room back
         TooManyFiles,    // the storage cannot make that many files and folders
     };
     bool fits = true;
@@ -73,12 +79,13 @@ struct RestoreFit {
 // The restore whose bytes need at least `leastBytes` of the room and which makes `entries` files and folders
 // on `storage` (named in the log), against `room`. The cause is the file that matters most where the
 // restore fits once everything that stays were let go (a file another program holds before one the user
-// may not remove: the largest of them), else too many files where those lack; a restore whose bytes want
+// may not remove, and that before one whose holders cannot be asked: the largest of them), else too many
+// files where those lack; a restore whose bytes want
 // more than even that gives names no cause.
 RestoreFit fitOnceEmptied(const RoomOnceEmptied& room, std::int64_t leastBytes, std::int64_t entries,
                           const std::wstring& storage);
-// The values a refusal's status names its cause with: FILE with IN_USE or UNREMOVABLE, the file's path in
-// both, or TOO_MANY_FILES; none without a cause.
+// The values a refusal's status names its cause with: FILE with IN_USE, UNREMOVABLE or UNCHECKED, the file's
+// path in both, or TOO_MANY_FILES; none without a cause.
 StatusValues causeValues(const RestoreFit& fit);
 
 } // namespace ZorivanLorix

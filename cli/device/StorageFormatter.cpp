@@ -95,8 +95,10 @@ bool StorageFormatter::formatRefused(const std::wstring& storagePath) {
         return false;
     const std::wstring file = joinDevicePath(storagePath, fromUtf8(busy.relative), PathJoin::slash);
     logLine(L"The storage is in use, its format would be refused: " + file);
-    m_refusalValues = {{fileKey, file},
-                       {busy.held ? statusCauseKey::inUse : statusCauseKey::unremovable, file}};
+    const wchar_t* cause = busy.fate == platform::Emptied::Held        ? statusCauseKey::inUse
+                           : busy.fate == platform::Emptied::Unchecked ? statusCauseKey::unchecked
+                                                                       : statusCauseKey::unremovable;
+    m_refusalValues = {{fileKey, file}, {cause, file}};
     return true;
 }
 

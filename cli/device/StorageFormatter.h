@@ -60,8 +60,8 @@ public:
     // then on the run's record stays on the device until the caller has put the device together again.
     int checkAndFormatDevice();
     // After a format refused for a busy storage: the status values that name what keeps it busy (FILE, and
-    // IN_USE where another program holds it, else UNREMOVABLE), so that the user can act on it. Empty
-    // otherwise.
+    // IN_USE where another program holds it, UNCHECKED where whether one does cannot be told, else
+    // UNREMOVABLE), so that the user can act on it. Empty otherwise.
     const StatusValues& refusalValues() const { return m_refusalValues; }
 
 protected:

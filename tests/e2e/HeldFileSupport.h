@@ -18,9 +18,10 @@
 namespace ZorivanLorix {
 namespace harness {
 
-// How a holder keeps its file open: through a descriptor, or (`mapped`) through a mapping of it alone, its
-// descriptor closed.
-enum class OpenFor { reading, appending, writingAtOffset, mapped };
+// How a holder keeps its file open: through a descriptor, (`mapped`) through a mapping of it alone, its
+// descriptor closed, or (`barePath`) through a descriptor of the bare path (O_PATH), which reads nothing
+// and yet keeps the file.
+enum class OpenFor { reading, appending, writingAtOffset, mapped, barePath };
 
 // A process that holds `path` open as `how` says until it is killed, as `user` (0: the test's own) and
 // open to that user's other processes, as a program the user started is; -1 when it could not open it.
@@ -36,6 +37,7 @@ inline pid_t holdOpen(const std::string& path, OpenFor how, uid_t user) {
             ::_exit(1);
         const int flags = how == OpenFor::appending         ? O_WRONLY | O_APPEND
                           : how == OpenFor::writingAtOffset ? O_WRONLY
+                          : how == OpenFor::barePath        ? O_PATH
                                                             : O_RDONLY;
         const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
         if (fd < 0 || (how == OpenFor::writingAtOffset && ::lseek(fd, 4096, SEEK_SET) != 4096) ||

@@ -1,7 +1,8 @@
 #pragma once
 // A full restore run for real onto a device whose volume is the test's own: RESTORE_BACKUP or RESTORE_DEVICE
 // (and its check), run as another user, onto a tmpfs or an ext4 image that a child of the test mounts in a
-// mount namespace of its own, with the device's map held open, owned by root or immutable, or with a volume
+// mount namespace of its own, with the device's map held open (by a descriptor that reads it or by one of its
+// bare path), unreadable, another user's, owned by root or immutable, or with a volume
 // that holds few files or little room. The back end's tests read what each run did; the window's tests read
 // the last status the run left.
 
@@ -27,6 +28,7 @@
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/OwnMounts.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace restoreroom {
@@ -36,9 +38,9 @@ namespace fs = std::filesystem;
 
 class RestoreRoomRun : public installrun::InstallRunFixture {
 protected:
-    static constexpr uid_t kRunner = 4243;
-    // The user of another program that reads the device.
-    static constexpr uid_t kOtherUser = 4244;
+    static constexpr uid_t kRunner = testUsers::kUser;
+    // The user of another program that reads the device, and the owner of files the runner did not make.
+    static constexpr uid_t kOtherUser = testUsers::kAnotherUser;
     static constexpr const char* kIndicator =
         "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     static constexpr const char* kMap = "ZORIVAN/MAP/europe.map";
@@ -48,8 +50,20 @@ protected:
     // The device's volume: a tmpfs of 48 MiB, the same that holds 64 files and folders, an ext4 image made
     // with few of them; a tmpfs of 6 MiB and an ext4 image with about as much room, both of 4 KiB blocks.
     enum class Volume { tmpfs, tmpfsFewFiles, ext4FewFiles, tmpfsSmall, ext4Small };
-    // What keeps the device's map from giving its room back.
-    enum class Map { nothing, heldOpen, heldByAnotherUser, rootsInRootsFolder, immutable };
+    // What keeps the device's map from giving its room back, or might: held open by a program of the runner
+    // or of another user, held by a descriptor of its bare path (which reads nothing) by either, the runner's
+    // own with no permission at all, another user's that nothing holds, root's in root's folder, immutable.
+    enum class Map {
+        nothing,
+        heldOpen,
+        heldByAnotherUser,
+        heldByPath,
+        heldByPathOfAnotherUser,
+        ownUnreadable,
+        anotherUsersFile,
+        rootsInRootsFolder,
+        immutable
+    };
     struct Row {
         const char* what;
         Job job;
@@ -58,6 +72,8 @@ protected:
         // CHECK_SIZE_RESTORE_DEVICE's "<stat> <exitCode>" (a device restore), then the run's, and what became
         // of the device's version file and map and of the run's record.
         std::string expected;
+        // The back end runs as root, who sees every program, instead of as the runner.
+        bool asRoot = false;
     };
 
     // On a volume of 48 MiB (50,331,648 bytes) a map of 25,000,000 bytes stands; the restore brings one of
@@ -140,7 +156,8 @@ protected:
     static std::string causeOf(const XmlSummary& status) {
         std::string cause;
         for (const auto& [name, said] : {std::pair<std::string, std::string>{"IN_USE", "in use"},
-                                         std::pair<std::string, std::string>{"UNREMOVABLE", "unremovable"}}) {
+                                         std::pair<std::string, std::string>{"UNREMOVABLE", "unremovable"},
+                                         std::pair<std::string, std::string>{"UNCHECKED", "unchecked"}}) {
             if (status.has(name))
                 cause += ", " + said + " " + status.text(name) +
                          (status.text("FILE") == status.text(name) ? "" : " but FILE " + status.text("FILE"));
@@ -175,28 +192,40 @@ protected:
         simulate("", "");
         // The command documents are written before the runs: they must be the run's user's too.
         tree.writeFile("commands.xml", "");
-        if (!handTreeTo(tree.root(), kRunner))
+        if (!handTreeTo(tree.root(), row.asRoot ? 0 : kRunner))
             return "the tree was not handed to the run's user\n";
         if (row.map == Map::rootsInRootsFolder && (::chown((device + "/ZORIVAN/MAP").c_str(), 0, 0) != 0 ||
                                                    ::chown((device + "/" + kMap).c_str(), 0, 0) != 0))
             notes << "the map was not handed to root, ";
         if (row.map == Map::immutable && !setInodeFlag(device + "/" + kMap, FS_IMMUTABLE_FL, true))
             notes << "the map was not made immutable, ";
+        if (row.map == Map::ownUnreadable && ::chmod((device + "/" + kMap).c_str(), 0) != 0)
+            notes << "the map was not made unreadable, ";
+        if (row.map == Map::anotherUsersFile &&
+            ::chown((device + "/" + kMap).c_str(), kOtherUser, kOtherUser) != 0)
+            notes << "the map was not handed to the other user, ";
         // The other user reaches the device's files through the test's folder.
-        if (row.map == Map::heldByAnotherUser && ::chmod(tree.root().c_str(), 0711) != 0)
+        if ((row.map == Map::heldByAnotherUser || row.map == Map::heldByPathOfAnotherUser) &&
+            ::chmod(tree.root().c_str(), 0711) != 0)
             notes << "the test's folder was not opened to the other user, ";
-        const pid_t holder =
-            row.map == Map::heldOpen            ? holdOpen(device + "/" + kMap, OpenFor::reading, kRunner)
-            : row.map == Map::heldByAnotherUser ? holdOpen(device + "/" + kMap, OpenFor::reading, kOtherUser)
-                                                : 0;
+        const auto holdMap = [&](OpenFor how, uid_t user) {
+            return holdOpen(device + "/" + kMap, how, user);
+        };
+        const pid_t holder = row.map == Map::heldOpen            ? holdMap(OpenFor::reading, kRunner)
+                             : row.map == Map::heldByAnotherUser ? holdMap(OpenFor::reading, kOtherUser)
+                             : row.map == Map::heldByPath        ? holdMap(OpenFor::barePath, kRunner)
+                             : row.map == Map::heldByPathOfAnotherUser
+                                 ? holdMap(OpenFor::barePath, kOtherUser)
+                                 : 0;
         if (holder < 0)
             notes << "the map is not held open, ";
+        const ChildFaults runAs = row.asRoot ? ChildFaults{} : asUser(kRunner);
         if (!check.empty()) {
-            run.runFileMode(check, asUser(kRunner));
+            run.runFileMode(check, runAs);
             notes << "check " << run.status().stat() << " " << run.status().exitCode()
                   << causeOf(run.status()) << "; ";
         }
-        run.runFileMode(document, asUser(kRunner));
+        run.runFileMode(document, runAs);
         const XmlSummary status = run.status();
         notes << status.stat() << " " << status.exitCode() << causeOf(status) << ", version "
               << became(kVersion, version) << ", map " << became(kMap, map) << ", record "

@@ -28,6 +28,7 @@
 #include "cli/install/UpdateDistributor.h"
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -84,7 +85,7 @@ protected:
     }
 
     // The back end run as another user than the test's, who owns the test's folder (ownTree).
-    static constexpr uid_t kRunner = 4242;
+    static constexpr uid_t kRunner = testUsers::kUser;
     bool ownTree(uid_t user) const { return handTreeTo(tree.root(), user); }
     std::uintmax_t bytesOnDevice() const {
         std::uintmax_t total = 0;
@@ -245,7 +246,7 @@ TEST_F(InstallSizesRunTest, ANameRemovedUnderTwoSpellingsIsCountedOnce) {
 // installation is refused before anything on the device changes, naming the place, and the file it was to
 // replace stays.
 TEST_F(InstallSizesRunTest, WhatCannotBeClearedAtABesideNameRefusesTheInstallationBeforeAnyChange) {
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     tree.writeFile("device/ZORIVAN/POI/f.bin", std::string(2000000, 'o'));
     const std::string zip = tree.path("packages/f.zip");
     packagetest::writeZip(zip, {{"f.bin", std::string(14000000, 'n')}});
@@ -293,7 +294,7 @@ protected:
     static constexpr int kCannotMount = 77;
     static constexpr int kCannotFlag = 78;
     static constexpr std::int64_t M = 10485760;
-    static constexpr uid_t kOtherUser = 4243;
+    static constexpr uid_t kOtherUser = testUsers::kAnotherUser;
 
     // Who holds the row's file open: nobody, a reader (of the same user or another), or a writer of the
     // same user (appending, or at its own offset).

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/InstallRunSupport.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -190,8 +191,8 @@ TEST_F(OwedMarksTest, AFileFoundWholeAtItsNameOwesNothing) {
 // user may not take away), the one-copy replacement is refused before anything changes: the user's copy
 // stays, what stands at the mark's name stays, and the record an earlier run left stays byte for byte.
 TEST_F(OwedMarksTest, AMarkThatCannotBeMadeRefusesTheRunWithTheDeviceAsItWas) {
-    constexpr uid_t kRunner = 4242;
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kRunner = testUsers::kUser;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     const std::string folder = device + "/ZORIVAN/MAP";
     const std::string map = "ZORIVAN/MAP/europe.map";
     const std::string old = noise(400000, 51);

@@ -26,6 +26,7 @@
 #include "tests/e2e/Ext4ImageSupport.h"
 #include "tests/e2e/InstallRunSupport.h"
 #include "tests/harness/OwnMounts.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -58,7 +59,7 @@ Volume volumeAt(const std::string& folder) {
 class ReservedRoomRunTest : public installrun::InstallRunFixture {
 protected:
     static constexpr std::int64_t M = 10485760;
-    static constexpr uid_t kRunner = 4242;
+    static constexpr uid_t kRunner = testUsers::kUser;
     static constexpr const char* kRestoreIndicator =
         "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
 

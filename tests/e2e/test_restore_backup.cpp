@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <spawn.h>
@@ -25,6 +26,7 @@
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/harness/BackendHarness.h"
 #include "tests/harness/RewriteInPlace.h"
+#include "tests/support/TestUsers.h"
 
 extern char** environ;
 
@@ -201,8 +203,7 @@ protected:
         }
     }
 
-    // No user of the system, and none that other tests plant files or segments for.
-    static constexpr uid_t kAnotherUser = 4271;
+    static constexpr uid_t kAnotherUser = testUsers::kUnplantedUser;
     const std::string kPendingAction = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
     TempTree tree;
     BackendRun run{tree};
@@ -610,25 +611,41 @@ TEST_F(RestoreBackupCommandTest, FailedFormatKeepsTheRecordOnlyOnceTheDeviceChan
 // A full restore that formats the simulated device while another program holds one of its files open: as a
 // real volume that something holds cannot be unmounted to be formatted, the restore is refused before
 // anything is emptied, whichever storage is held (the card's too, so the internal memory is not formatted
-// first): the device as it was, no record of an unfinished restore. Once the program lets go, it restores.
+// first), and whether the program reads the file or keeps a descriptor of its bare path alone, the user's
+// own or another user's: the device as it was, no record of an unfinished restore. Once the program lets
+// go, it restores.
 TEST_F(RestoreBackupCommandTest, AFormatThatWouldFindTheDeviceBusyLeavesItAsItWas) {
     ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string map = internal + "/ZORIVAN/MAP/europe.map";
+    const std::string song = card + "/Music/song.mp3";
     const struct {
         const char* what;
         std::string held;
+        OpenFor how;
+        uid_t user; // the holder's; 0 the test's own
         const char* exitCode;
         std::string named; // the held file as the refusal names it
     } cases[] = {
-        {"a map of the internal memory held", internal + "/ZORIVAN/MAP/europe.map", "1255",
-         "E:/ZORIVAN/MAP/europe.map"},
-        {"a song of the card held", card + "/Music/song.mp3", "1259", "F:/Music/song.mp3"},
+        {"a map of the internal memory held", map, OpenFor::reading, 0, "1255", "E:/ZORIVAN/MAP/europe.map"},
+        {"a song of the card held", song, OpenFor::reading, 0, "1259", "F:/Music/song.mp3"},
+        {"a map held by its bare path", map, OpenFor::barePath, 0, "1255", "E:/ZORIVAN/MAP/europe.map"},
+        {"a map held by its bare path by another user", map, OpenFor::barePath, testUsers::kAnotherUser,
+         "1255", "E:/ZORIVAN/MAP/europe.map"},
+        {"a song held by its bare path by another user", song, OpenFor::barePath, testUsers::kAnotherUser,
+         "1259", "F:/Music/song.mp3"},
     };
+    // The other user reaches the device's files through the test's folder.
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0711), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.user != 0 && ::geteuid() != 0) {
+            std::cout << "[   NOTE   ] " << c.what << ": only root starts a program as another user\n";
+            continue;
+        }
         layOutChangedDevice();
         const auto internalBefore = contentsOf(internal);
         const auto cardBefore = contentsOf(card);
-        const pid_t holder = holdOpen(c.held, OpenFor::reading, 0);
+        const pid_t holder = holdOpen(c.held, c.how, c.user);
         ASSERT_GT(holder, 0);
         EXPECT_EQ(restore("Mine", true, false), 255);
         EXPECT_EQ(run.status().stat(), 7);

@@ -1,7 +1,9 @@
 // What an emptying of a device's folder leaves, foretold before anything goes and then done, as a user who
 // owns the device's folders: another program's hold on a file is asked of the file itself, so that a
 // program of another user, whose descriptors and maps this user cannot look into, holds its file as well
-// as one of the user's own does.
+// as one of the user's own does; and of the processes the user may look into as well, since a lease is
+// granted beside a descriptor of a bare path. Another user's file that cannot be leased stays unchecked; one
+// of the user's own is judged by the user's processes.
 #include "PlatformFixture.h"
 
 #include <linux/fs.h>
@@ -16,6 +18,7 @@
 
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/harness/AsAnotherUser.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -35,8 +38,8 @@ const char* fateName(Emptied fate) {
         return "above";
     case Emptied::Held:
         return "held";
-    case Emptied::Unasked:
-        return "unasked";
+    case Emptied::Unchecked:
+        return "unchecked";
     }
     return "?";
 }
@@ -50,8 +53,8 @@ protected:
 };
 
 TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
-    constexpr uid_t kRunner = 4242;
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kRunner = testUsers::kUser;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     const struct {
         const char* name;
         const char* fate;
@@ -60,13 +63,18 @@ TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
         {"lorix-action.xml", "spared", true},
         {"own", "goes", false},
         {"own/a.bin", "goes", false},
+        // Not the user's to read, so not to lease either: the user's own processes, all of which it sees,
+        // tell that none holds it.
+        {"own/unreadable.bin", "goes", false},
         {"held", "goes", false},
         {"held/read by the user.bin", "held", false},
         {"held/read by another user.bin", "held", false},
         {"held/mapped by another user.bin", "held", false},
+        // A lease is granted beside a descriptor of a bare path: the user's processes show it.
+        {"held/by a bare path of the user.bin", "held", false},
         {"others", "unremovable", true},
         {"others/a.bin", "unremovable", true},
-        {"theirs.bin", "unasked", false},
+        {"theirs.bin", "unchecked", false},
         {"kept", "above", true},
         {"kept/immutable.bin", "unremovable", true},
     };
@@ -78,6 +86,7 @@ TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
     ASSERT_EQ(::lchown(path("device").c_str(), kRunner, kRunner), 0);
     for (const char* relative : {"others", "others/a.bin", "theirs.bin"})
         ASSERT_EQ(::lchown(path("device/" + std::string(relative)).c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(path("device/own/unreadable.bin").c_str(), 0), 0);
     if (!harness::setInodeFlag(path("device/kept/immutable.bin"), FS_IMMUTABLE_FL, true)) {
         std::cout << "[   NOTE   ] the file system of " << dir() << " keeps no immutable files\n";
         return;
@@ -88,6 +97,8 @@ TEST_F(EmptyingTest, WhatStaysIsForetoldAsTheEmptyingLeavesIt) {
         harness::holdOpen(path("device/held/read by the user.bin"), harness::OpenFor::reading, kRunner),
         harness::holdOpen(path("device/held/read by another user.bin"), harness::OpenFor::reading, kOther),
         harness::holdOpen(path("device/held/mapped by another user.bin"), harness::OpenFor::mapped, kOther),
+        harness::holdOpen(path("device/held/by a bare path of the user.bin"), harness::OpenFor::barePath,
+                          kRunner),
     };
     std::string written;
     const bool ran = harness::runAsAnotherUser(

@@ -18,6 +18,7 @@
 #include "tests/harness/OwnMounts.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 #include "tests/support/SimulationFile.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -337,8 +338,8 @@ TEST_F(EntriesTest, APathEndingInASeparatorNeverBecomesAFile) {
 // its folder's name or through a link to that folder; in a sticky folder only one's own goes; another
 // user's folder cannot be emptied, one's own read-only one can (its write permission is given back).
 TEST_F(EntriesTest, WhatThisProcessMayTakeAwayIsJudgedAsTheKernelWould) {
-    constexpr uid_t kRunner = 4242;
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kRunner = testUsers::kUser;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     const auto owned = [this](const std::string& relative, uid_t owner, unsigned mode) {
         ASSERT_EQ(::lchown(path(relative).c_str(), owner, owner), 0);
         if (!fs::is_symlink(fs::symlink_status(path(relative)))) {

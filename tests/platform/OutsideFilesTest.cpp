@@ -12,6 +12,7 @@
 #include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/NoWaitGuard.h"
 #include "tests/harness/RewriteInPlace.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -347,7 +348,7 @@ TEST_F(OutsideFilesTest, AFileWrittenInItsPlaceIsOpenedAsItStands) {
 // back as a removal gives it; a file the system keeps as it is (immutable) is refused with the system's
 // reason and keeps its bytes.
 TEST_F(OutsideFilesTest, AReadOnlyFileOfItsOwnerIsWrittenInItsPlaceAndOneTheSystemKeepsIsLeftAsItIs) {
-    constexpr uid_t kUser = 4246;
+    constexpr uid_t kUser = testUsers::kUser;
     writeFile("root/read-only.txt", "old");
     ASSERT_EQ(::chown(path("root/read-only.txt").c_str(), kUser, kUser), 0);
     ASSERT_EQ(::chmod(path("root/read-only.txt").c_str(), 0444), 0);

@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "tests/e2e/HeldFileSupport.h"
 #include "tests/support/SimulationFile.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -124,37 +125,49 @@ TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {
 }
 
 // A real volume that something holds cannot be unmounted, and so is not formatted. A simulated one where
-// anything would stay (a file another program holds open or has mapped, one the system keeps) is refused
-// the same way, before anything on it changes, and the format names what holds it; let go, it formats.
+// anything would stay (a file another program holds open, has mapped or keeps by a descriptor of its bare
+// path, whoever's the program, one the system keeps) is refused the same way, before anything on it
+// changes, and the format names what holds it; let go, it formats.
 TEST_F(SimulatedFormatTest, ABusyVolumeIsRefusedBeforeAnythingChanges) {
     const std::string map = "ZORIVAN/MAP/big.map";
     writeFile("E/" + map, "map");
-    enum class Hold { open, mapped, immutable };
+    enum class Hold { open, mapped, barePath, immutable };
     const struct {
         const char* what;
         Hold hold;
+        uid_t user; // the holder's; 0 the test's own
     } rows[] = {
-        {"held open by another program", Hold::open},
-        {"mapped by another program", Hold::mapped},
-        {"kept by the system", Hold::immutable},
+        {"held open by another program", Hold::open, 0},
+        {"mapped by another program", Hold::mapped, 0},
+        {"held by a bare path by another program", Hold::barePath, 0},
+        {"held by a bare path by a program of another user", Hold::barePath, testUsers::kAnotherUser},
+        {"kept by the system", Hold::immutable, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         pid_t holder = 0;
+        if (row.user != 0 && ::geteuid() != 0) {
+            std::cout << "[   NOTE   ] " << row.what << ": only root starts a program as another user\n";
+            continue;
+        }
         if (row.hold == Hold::immutable) {
             if (!harness::setInodeFlag(path("E/" + map), FS_IMMUTABLE_FL, true)) {
                 std::cout << "[   NOTE   ] the file system of " << dir() << " keeps no immutable files\n";
                 continue;
             }
         } else {
-            holder = harness::holdOpen(
-                path("E/" + map),
-                row.hold == Hold::open ? harness::OpenFor::reading : harness::OpenFor::mapped, 0);
+            // The other user reaches the map through the test's folder.
+            ASSERT_EQ(::chmod(dir().c_str(), 0711), 0);
+            holder = harness::holdOpen(path("E/" + map),
+                                       row.hold == Hold::open     ? harness::OpenFor::reading
+                                       : row.hold == Hold::mapped ? harness::OpenFor::mapped
+                                                                  : harness::OpenFor::barePath,
+                                       row.user);
             ASSERT_GT(holder, 0);
         }
         const BusyEntry busy = entryKeepingVolumeBusy('E');
         EXPECT_EQ(busy.relative, map);
-        EXPECT_EQ(busy.held, row.hold != Hold::immutable);
+        EXPECT_EQ(busy.fate, row.hold == Hold::immutable ? Emptied::Unremovable : Emptied::Held);
         std::string error;
         EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), -1);
         EXPECT_NE(error.find(map), std::string::npos) << error;

@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 
@@ -23,7 +24,7 @@ struct PlantedKind {
 };
 
 inline unsigned anotherUser() {
-    return 65534; // nobody
+    return testUsers::kAnotherUser;
 }
 
 // The kinds of segment no program may use: another user's closed one, another user's open one, and the
@@ -121,7 +122,8 @@ public:
 
     PlantedObject(const std::string& name, Kind kind)
         : m_path("/dev/shm" + platform::segmentObjectName(name)), m_kind(kind),
-          m_target(name + "-target", PlantedKind{"own, mode 0600", static_cast<unsigned>(::geteuid()), 0600}) {
+          m_target(name + "-target",
+                   PlantedKind{"own, mode 0600", static_cast<unsigned>(::geteuid()), 0600}) {
         remove();
         bool made = false;
         switch (kind) {

@@ -16,6 +16,7 @@
 
 #include "cli/device/PendingActionFile.h"
 #include "tests/cli/install/PackageTestSupport.h"
+#include "tests/support/TestUsers.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -85,7 +86,7 @@ TEST_F(CommandQueueTest, WorkFolderThatCannotBeUsedFailsWith1000) {
         {"another user's folder",
          [&] {
              fs::create_directory(tmp + "/ZORIVANLorix_tmp");
-             return ::chown((tmp + "/ZORIVANLorix_tmp").c_str(), ::geteuid() + 4242,
+             return ::chown((tmp + "/ZORIVANLorix_tmp").c_str(), testUsers::kAnotherUser,
                             static_cast<gid_t>(-1)) == 0;
          }},
     };

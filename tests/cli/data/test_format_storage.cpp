@@ -131,6 +131,47 @@ TEST(StorageFormatterTest, StoragesOfNoDeviceAreRefusedBeforeAnythingChanges) {
     }
 }
 
+// A storage a format would find busy is refused before anything changes, naming the entry and why, so that
+// the user can act on it: a program holds it, the user may not remove it, or whether a program holds it
+// cannot be told.
+TEST(StorageFormatterTest, ABusyStorageIsRefusedNamingWhatKeepsItBusy) {
+    class BusyFormatter : public ScriptedFormatter {
+    public:
+        using ScriptedFormatter::ScriptedFormatter;
+        std::map<std::wstring, platform::BusyEntry> busy;
+
+    protected:
+        platform::BusyEntry busyEntryOf(const std::wstring& path) override { return busy[path]; }
+    };
+    StorageFormatSettings settings;
+    settings.primaryPath = L"E:";
+    settings.cardPath = L"F:";
+    const struct {
+        const char* what;
+        std::wstring storage;
+        platform::Emptied fate;
+        int expected;
+        const char* cause;
+    } rows[] = {
+        {"the primary's map held", L"E:", platform::Emptied::Held, -1, "IN_USE"},
+        {"the card's song held", L"F:", platform::Emptied::Held, -2, "IN_USE"},
+        {"the primary's map not the user's to remove", L"E:", platform::Emptied::Unremovable, -1,
+         "UNREMOVABLE"},
+        {"another user's map on the primary, its holders unknown", L"E:", platform::Emptied::Unchecked, -1,
+         "UNCHECKED"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BusyFormatter formatter(settings);
+        formatter.fileSystems = {{L"E:", L"FAT32"}, {L"F:", L"FAT32"}};
+        formatter.busy[row.storage] = {"MAP/a.map", row.fate};
+        EXPECT_EQ(formatter.checkAndFormatDevice(), row.expected);
+        EXPECT_TRUE(formatter.calls.empty());
+        const std::wstring named = row.storage + L"/MAP/a.map";
+        EXPECT_EQ(formatter.refusalValues(), (StatusValues{{fileKey, named}, {fromUtf8(row.cause), named}}));
+    }
+}
+
 TEST(StorageFormatterTest, OnlyADriveRootNamesAStorage) {
     EXPECT_EQ(storageRootLetter(L"E:"), 'E');
     EXPECT_EQ(storageRootLetter(L"e:\\"), 'e');

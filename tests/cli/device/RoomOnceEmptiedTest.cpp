@@ -1,7 +1,8 @@
 // Why a full restore does not fit a storage once it is emptied, as its refusal names it: what stays of the
 // storage is named only where the restore would fit were it let go; a file another program holds comes
-// before one the user may not remove, and too many files only where files and folders lack whatever
-// goes. A restore whose bytes want more than even everything that stays could give names no cause.
+// before one the user may not remove, that before another user's file of which nobody can tell whether a
+// program holds it, and too many files only where files and folders lack whatever goes. A restore whose bytes
+// want more than even everything that stays could give names no cause.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,10 @@ TEST(RoomOnceEmptiedTest, ARefusalNamesWhatTheUserCanActOn) {
         room.unremovable = unremovable;
         return room;
     };
+    const auto unchecked = [](RoomOnceEmptied room, const RoomOnceEmptied::Staying& unchecked) {
+        room.unchecked = unchecked;
+        return room;
+    };
     const RoomOnceEmptied::Staying none;
     const struct {
         const char* what;
@@ -65,6 +70,18 @@ TEST(RoomOnceEmptiedTest, ARefusalNamesWhatTheUserCanActOn) {
         {"a held file before a larger one the user may not remove",
          with(roomOf(40, 50), staying(5, 1, L"E:/small.map"), staying(50, 1, L"E:/big.map")), 60, 20,
          "bytes lack, FILE=E:/small.map, IN_USE=E:/small.map"},
+        {"room enough once another user's file, of which nobody can tell, gives its room back",
+         unchecked(with(roomOf(40, 50), none, none), staying(30, 1, L"E:/theirs.map")), 60, 20,
+         "bytes lack, FILE=E:/theirs.map, UNCHECKED=E:/theirs.map"},
+        {"a file the user may not remove before a larger one nobody can tell of",
+         unchecked(with(roomOf(40, 50), none, staying(5, 1, L"E:/root.map")),
+                   staying(50, 1, L"E:/theirs.map")),
+         60, 20, "bytes lack, FILE=E:/root.map, UNREMOVABLE=E:/root.map"},
+        {"no room even with the file nobody can tell of",
+         unchecked(roomOf(40, 50), staying(10, 1, L"E:/theirs.map")), 60, 20, "bytes lack"},
+        {"files and folders enough once the file nobody can tell of goes",
+         unchecked(roomOf(100, 10), staying(30, 1, L"E:/theirs.map")), 60, 11,
+         "files lack, FILE=E:/theirs.map, UNCHECKED=E:/theirs.map"},
         {"too few files and folders, nothing stays", roomOf(100, 10), 60, 20,
          "files lack, TOO_MANY_FILES=20"},
         {"too few files and folders, whatever goes", with(roomOf(100, 10), staying(30, 1, L"E:/a.map"), none),

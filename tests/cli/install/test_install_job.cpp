@@ -20,6 +20,7 @@
 #include "cli/install/UpdateDistributor.h"
 #include "tests/harness/AsAnotherUser.h"
 #include "tests/harness/SwapFolderAtCheck.h"
+#include "tests/support/TestUsers.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -211,8 +212,8 @@ TEST_F(InstallPackageJobTest, WhateverStandsAtTheBesideNameGoesAndNothingIsWritt
 // to replace, and the one it was to remove, stay. The run is another user's than the plants', as on a
 // device whose files keep their owners.
 TEST_F(InstallPackageJobTest, WhatCannotBeClearedAtTheBesideNameRefusesTheInstallationBeforeAnyChange) {
-    constexpr uid_t kRunner = 4242;
-    constexpr uid_t kOther = 4243;
+    constexpr uid_t kRunner = testUsers::kUser;
+    constexpr uid_t kOther = testUsers::kAnotherUser;
     const fs::path folder = device / "ZORIVAN/MAP";
     const fs::path map = folder / "europe.map";
     const fs::path gone = folder / "gone.map";

@@ -15,6 +15,7 @@
 #include "gui/core/SettingsFolders.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/UserSettingsFile.h"
+#include "tests/support/TestUsers.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/SettingsTestTree.h"
 
@@ -278,7 +279,9 @@ TEST_F(SettingsManagerTest, AWorkFolderThatIsALinkOrAnotherUsersIsRefused) {
 
     if (::geteuid() == 0) { // only root can give a folder to someone else
         fs::create_directory(tree.path("tmp/ZORIVANLorix_tmp").toStdString());
-        ASSERT_EQ(::chown(QFile::encodeName(tree.path("tmp/ZORIVANLorix_tmp")).constData(), 12345, 12345), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(tree.path("tmp/ZORIVANLorix_tmp")).constData(),
+                          testUsers::kAnotherUser, testUsers::kAnotherUser),
+                  0);
         EXPECT_EQ(startFailure(), "CG2008");
     }
 }

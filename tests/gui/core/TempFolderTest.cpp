@@ -8,6 +8,7 @@
 
 #include "gui/core/ProgramEnvironment.h"
 #include "platform/Platform.h"
+#include "tests/support/TestUsers.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +35,7 @@ TEST(TempFolderTest, TheUsersOwnFolderIsMadePrivateAndNeverALinkOrAnotherUsers) 
 
     if (::geteuid() == 0) { // only root can give a folder to someone else
         fs::create_directory(mine);
-        ASSERT_EQ(::chown(mine.c_str(), 12345, 12345), 0);
+        ASSERT_EQ(::chown(mine.c_str(), testUsers::kAnotherUser, testUsers::kAnotherUser), 0);
         EXPECT_EQ(platform::userTempFolder(base), "");
     }
 }

@@ -25,17 +25,23 @@ TEST_F(RestoreRefusals, EachRowLeavesItsStatus) {
     } rows[] = {
         {"backup-held", {"", Job::restoreBackup, Volume::tmpfs, Map::heldByAnotherUser, ""}},
         {"backup-roots", {"", Job::restoreBackup, Volume::tmpfs, Map::rootsInRootsFolder, ""}},
+        // Another user's file the user may remove, of which it cannot be asked whether a program holds it;
+        // and the user's own file that nobody may read, which goes, so the restore ends well.
+        {"backup-unchecked", {"", Job::restoreBackup, Volume::tmpfs, Map::anotherUsersFile, ""}},
+        {"backup-own-unreadable", {"", Job::restoreBackup, Volume::tmpfs, Map::ownUnreadable, ""}},
         {"backup-few-files", {"", Job::restoreBackup, Volume::tmpfsFewFiles, Map::nothing, ""}},
         {"backup-short", {"", Job::restoreBackup, Volume::tmpfsSmall, Map::nothing, ""}},
         {"device-held", {"", Job::restoreDevice, Volume::tmpfs, Map::heldByAnotherUser, ""}},
         {"device-roots", {"", Job::restoreDevice, Volume::tmpfs, Map::rootsInRootsFolder, ""}},
+        {"device-unchecked", {"", Job::restoreDevice, Volume::tmpfs, Map::anotherUsersFile, ""}},
         {"device-few-files", {"", Job::restoreDevice, Volume::tmpfsFewFiles, Map::nothing, ""}},
     };
     for (const auto& named : rows) {
         const std::string out = std::string(folder) + "/" + named.name;
         std::string skipped;
         if (!runsAsAnotherUser()) {
-            harness::writeFileAt(out + ".skipped", "not root, or no setpriv to run the back end as another user");
+            harness::writeFileAt(out + ".skipped",
+                                 "not root, or no setpriv to run the back end as another user");
             continue;
         }
         const std::optional<std::string> notes = runOnItsVolume(named.row, skipped);
