@@ -155,9 +155,9 @@ private:
     // of it cannot be cleared.
     bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot,
                           OwnNamesSeen& ownNames) const;
-    // Then the files that the packages remove (4) go, from both storages, each with its mark whether the
-    // file stands or a run cut off took it (a file missing is removed all the same); the device change
-    // begins before the first that stands there, or the first mark. False after the report that the run's
+    // Then the files that the packages remove (4) go, from both storages, each with its mark, whether the
+    // file stands or a run cut off took its copy (a missing file is passed over, its mark is not); the
+    // device change begins before the first file or mark that goes. False after the report that the run's
     // record cannot be written. Those they replace stay until their replacements stand in place
     // (DefaultFileUpdateInstaller).
     bool removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot,
