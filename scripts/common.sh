@@ -26,7 +26,10 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           # The include check's own test builds a small project with Ninja as well as with Makefiles.
           ninja-build
           # The fault tests find the call to stop the back end at in a traced run, and stop it there.
-          strace)
+          strace
+          # A storage that takes letter cases for one, as the device's do, on any kernel: an exFAT image
+          # through its FUSE driver (the installation's own names on it).
+          exfat-fuse exfatprogs)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

@@ -5,15 +5,19 @@
 // there, never followed or written through; no package may name one, and no backup carries one.
 
 #include <string>
+#include <string_view>
 
 namespace ZorivanLorix {
 
 // The beside name of the device path `client` (either separator), below the same storage root, in the
 // path's one form (clientPathForm): its last step with the suffix. Where that would pass the longest name a
 // file system keeps (255 bytes), a short name of the file's own stands in its place: the start of its name,
-// "~", a digest of the whole name (as the device compares names: ASCII letters in either case alike) and the
-// suffix three times, so that no other file of the folder, and no name a package may give (which never ends
-// with the suffix) with the suffix once or twice, takes it.
+// "~", a digest of the whole name and the suffix three times, so that no other file of the folder, and no
+// name a package may give (which never ends with the suffix) with the suffix once or twice, takes it. The
+// letters after the start tell the name's letter cases apart as the file system does: spellings of a name
+// that differ only in case share the short name on a file system that takes them for one file (the digest
+// is of the name in upper case), and have short names of their own on one that tells them apart (each
+// letter's case is a bit of the name's digest as written).
 std::wstring besideClientPath(const std::wstring& client);
 // Clears whatever stands at that name below the storage root `root` (a file, a link, a folder, a FIFO),
 // never following it; true when nothing stands there afterwards.
@@ -28,7 +32,9 @@ bool clearBesideName(const std::wstring& root, const std::wstring& client);
 // the file is owed there whatever its update flag asks of a missing file: the pending-action record cannot
 // tell it, since the next start removes that record once it has reported it. A beside name itself cannot
 // be the mark: it is cleared before its file is written and at the start of every installation of it. The
-// mark's name is a beside name (isBesideName), so no package names it and no backup carries it.
+// mark's name is a beside name (isBesideName), so no package names it and no backup carries it. An entry
+// that removes the file takes its mark and its beside name with it, whether the file stands or not: a file
+// removed is owed nowhere.
 std::wstring owedMarkClientPath(const std::wstring& client);
 // Makes the mark of `client` below the storage root `root`, anew (whatever stood there is cleared first,
 // never followed); false when it cannot be made.
@@ -38,8 +44,9 @@ bool markOwedFile(const std::wstring& root, const std::wstring& client);
 bool clearOwedMark(const std::wstring& root, const std::wstring& client);
 
 // Whether one name (a path's last step) is a beside name: it ends with the suffix, in any ASCII case, as
-// the device's FAT file system compares names.
+// the device's FAT file system compares names. Of a name as a folder holds it (UTF-8) too.
 bool isBesideName(const std::wstring& name);
+bool isBesideName(std::string_view diskName);
 // Whether a device path from outside names a beside name in any of its steps (as a file or a folder), in
 // the one form its spellings share.
 bool namesBesideName(const std::wstring& client);

@@ -48,4 +48,12 @@ std::wstring toUpperAscii(const std::wstring& text) {
     return result;
 }
 
+std::string toUpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 } // namespace ZorivanLorix

@@ -735,7 +735,7 @@ bool InstallPackageJob::clearBesideNames(const std::wstring& primaryRoot, const 
     const bool withCard = !m_parameters.secondDrive.empty();
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            if (!putsFileInPlace(file.updateFlag()) || !isConfinedRelativePath(file.client()))
+            if (!clearsOwnNames(file.updateFlag()) || !isConfinedRelativePath(file.client()))
                 continue;
             // The space check counted what stands there as going; it goes now, as counted. A name whose
             // folder leads off the device is left to the extraction, which refuses it as such.
@@ -764,14 +764,17 @@ bool InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot, cons
                 if (!root)
                     continue;
                 File_platformIndependent removed(joinDevicePath(*root, file.client()));
-                if (!removed.exists())
+                const bool stands = removed.exists();
+                // A mark with no file at the name is what a run cut off left of a file it was to put
+                // there: the file is removed, so it is owed no more, and a later entry that writes a file
+                // only where one stands must not take it for one.
+                if (!stands && !ownNames.marked(*root, file.client()))
                     continue;
                 // The first removal changes the device.
                 if (!beginDeviceChange())
                     return false;
-                if (!removed.remove())
+                if (stands && !removed.remove())
                     logLine(L"The file could not be removed: " + removed.path());
-                // It stood whole at its name: a mark beside it owes nothing (DefaultFileUpdateInstaller).
                 ownNames.clearOwedMark(*root, file.client());
             }
         }

@@ -150,15 +150,16 @@ private:
     // Each update with its package and the roots it goes below and comes off.
     std::vector<UpdatePlacement> placeUpdates(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
-    // Whatever stands at the beside names of the files the packages put in place goes first, on both
-    // storages, before anything of the user's: false, after the report that names what stays, when any of
-    // it cannot be cleared.
+    // Whatever stands at the beside names of the files the packages put in place or remove goes first, on
+    // both storages, before anything of the user's: false, after the report that names what stays, when any
+    // of it cannot be cleared.
     bool clearBesideNames(const std::wstring& primaryRoot, const std::wstring& cardRoot,
                           OwnNamesSeen& ownNames) const;
-    // Then the files that the packages remove (4) go, from both storages; the device change begins before
-    // the first that stands there. False after the report that the run's record cannot be written. Those
-    // they replace stay until their replacements stand in place (DefaultFileUpdateInstaller). A mark
-    // beside a file that stood whole goes with it.
+    // Then the files that the packages remove (4) go, from both storages, each with its mark, whether the
+    // file stands or a run cut off took its copy (a missing file is passed over, its mark is not); the
+    // device change begins before the first file or mark that goes. False after the report that the run's
+    // record cannot be written. Those they replace stay until their replacements stand in place
+    // (DefaultFileUpdateInstaller).
     bool removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot,
                             OwnNamesSeen& ownNames) const;
     // Every placed update installed by every installer and registered before the next one is installed;

@@ -29,6 +29,12 @@ inline bool putsFileInPlace(std::int32_t code) {
            code == updateFlagReplaceExisting;
 }
 
+// The codes of a file whose own names (its beside name and its mark, BesideNames.h) the installation
+// clears: every file it puts in place, and every file it removes (4), whether that file stands or not.
+inline bool clearsOwnNames(std::int32_t code) {
+    return putsFileInPlace(code) || code == updateFlagRemove;
+}
+
 // One file of an update. A description lists tens of thousands of them: the three texts are kept as
 // UTF-8 in one string, a quarter of their wide form in one allocation, and made wide when asked for.
 class InstallFile {

@@ -3,14 +3,13 @@
 #include "cli/install/OwnNamesSeen.h"
 
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/core/BesideNames.h"
-#include "cli/core/Constants.h"
 #include "cli/core/PathText.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
@@ -18,21 +17,6 @@
 namespace ZorivanLorix {
 
 namespace {
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// Whether a name a folder holds is one of the program's own: it ends with the suffix, in any ASCII case
-// (isBesideName, on the name's bytes).
-bool isOwnName(const char* name) {
-    static const std::string suffix = upperAscii(toUtf8(besideFileSuffix));
-    const std::size_t length = std::strlen(name);
-    return length >= suffix.size() && upperAscii(name + (length - suffix.size())) == suffix;
-}
 
 // An own name's path below its root (in its one form) split into its folder ("" at the root) and its name.
 std::wstring folderPart(const std::wstring& own) {
@@ -69,10 +53,11 @@ OwnNamesSeen::Folder& OwnNamesSeen::folderOf(const std::wstring& root, const std
     m_spellings.emplace(toUpperAscii(key), key);
     const std::wstring part = folderPart(own);
     std::vector<platform::ListedName> names;
-    folder.listed =
-        platform::listNamesIn(toDiskName(part.empty() ? root : joinDevicePath(root, part)), isOwnName, names);
+    folder.listed = platform::listNamesIn(
+        toDiskName(part.empty() ? root : joinDevicePath(root, part)),
+        [](const char* name) { return isBesideName(std::string_view(name)); }, names);
     for (platform::ListedName& name : names)
-        folder.names.emplace(upperAscii(name.name), std::move(name));
+        folder.names.emplace(toUpperAscii(name.name), std::move(name));
     return folder;
 }
 
@@ -80,7 +65,7 @@ platform::EntryKind OwnNamesSeen::standing(const std::wstring& root, const std::
     const Folder& folder = folderOf(root, own);
     if (folder.listed) {
         const std::string name = toDiskName(namePart(own));
-        const auto spellings = folder.names.equal_range(upperAscii(name));
+        const auto spellings = folder.names.equal_range(toUpperAscii(name));
         if (spellings.first == spellings.second)
             return platform::EntryKind::None;
         for (auto spelling = spellings.first; spelling != spellings.second; ++spelling)
@@ -97,7 +82,7 @@ platform::EntryKind OwnNamesSeen::standing(const std::wstring& root, const std::
 void OwnNamesSeen::note(const std::wstring& root, const std::wstring& own, platform::EntryKind kind) {
     const std::wstring key = folderKey(root, own);
     const std::string name = toDiskName(namePart(own));
-    const std::string upper = upperAscii(name);
+    const std::string upper = toUpperAscii(name);
     const auto spellings = m_spellings.equal_range(toUpperAscii(key));
     for (auto spelling = spellings.first; spelling != spellings.second; ++spelling) {
         Folder& folder = m_folders.at(spelling->second);

@@ -391,7 +391,7 @@ void UpdateDistributor::surveyNames(const std::vector<InstallUpdate*>& updates, 
                     lookAt(joinDevicePath(rootOf(storage), client), entry);
                 if (found.exists && takesCopiesAway(c))
                     survey.givenBack.noteGoing(storage, found.entry, entry);
-                if (putsFileInPlace(c))
+                if (clearsOwnNames(c))
                     noteBesideName(client, storage, looks[j], survey);
             }
             if (c == updateFlagReplaceExisting && !looks[j].on[0].exists && !looks[j].on[1].exists)
@@ -480,9 +480,9 @@ private:
         return share.bytes;
     }
 
-    // What stands at the beside names of a file it puts in place goes with the removals.
+    // What stands at the beside names of a file it puts in place, or removes, goes with the removals.
     void addBesideNames(const InstallFile& file, const FileLooks& looks) {
-        if (!putsFileInPlace(file.updateFlag()))
+        if (!clearsOwnNames(file.updateFlag()))
             return;
         for (int storage = 0; storage < 2; ++storage) {
             if (!looks.on[storage].besideTaken)

@@ -23,8 +23,8 @@ inline constexpr std::int64_t distributionAllocationUnit = 32768;
 std::int64_t clusterSlackOf(std::int64_t size);
 
 // A name on a storage whose going the room of a placement counts: a file that an update removes or
-// replaces, or what stood at the beside name of a file it writes, counted with every other name of the
-// same file (RoomGivenBack.h). It names the update and the listing that counted it; they stay valid while
+// replaces, or what stood at the beside name of a file it writes or removes, counted with every other name of
+// the same file (RoomGivenBack.h). It names the update and the listing that counted it; they stay valid while
 // the updates' lists stay as the placement left them.
 struct CreditedCopy {
     const InstallUpdate* update = nullptr;
@@ -104,8 +104,8 @@ public:
     // The names whose going the last placement counts as room given back on the storages, in the order
     // the updates list them: the installation removes none of them before it may.
     std::vector<CreditedCopy> creditedCopies;
-    // The beside names of files the updates put in place where something stands that this process cannot
-    // clear, as a report names a device path (its root, "/" and the name in its one form): the last
+    // The beside names of files the updates put in place or remove where something stands that this process
+    // cannot clear, as a report names a device path (its root, "/" and the name in its one form): the last
     // placement counted none of it as room, and an installation must not begin while any is left.
     std::vector<std::wstring> unclearableNames;
 
@@ -127,7 +127,7 @@ private:
     // pending-action file.
     bool expandNames(const std::vector<InstallUpdate*>& updates);
     // What stands under every name the updates list, and at the beside name of every file they put in
-    // place, on each storage, with what each name that goes gives back.
+    // place or remove, on each storage, with what each name that goes gives back.
     void surveyNames(const std::vector<InstallUpdate*>& updates, Survey& survey);
     void noteBesideName(const std::wstring& client, int storage, FileLooks& looks, Survey& survey);
     // Every update's need recorded in its info and the update placed by its install location; one that

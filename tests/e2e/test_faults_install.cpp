@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/core/BesideNames.h"
 #include "cli/core/MD5.h"
+#include "cli/core/Utf8Text.h"
 #include "tests/cli/install/PackageTestSupport.h"
 #include "tests/harness/BackendHarness.h"
 
@@ -517,6 +520,80 @@ TEST_F(InstallFaultsTest, TheSameInstallationFinishesAReplacementCutOff) {
         for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/MAP"))
             names.push_back(item.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"europe.map"});
+    }
+}
+
+// Two long names of one folder that differ in letter case only after the start a short own name keeps, on a
+// storage that tells cases apart: the replacement of the first, where the storage holds one copy only, is
+// killed while its new copy is written; another package then installs the second; the first installation
+// run again still finds its file owed and puts it in place, and the folder keeps no own name of either.
+TEST_F(InstallFaultsTest, ALongNameCutOffStaysOwedWhileItsOtherSpellingIsInstalled) {
+    tree.writeFile("device/ZORIVAN/case.probe", "");
+    const bool tellsCasesApart = !fileExists(device + "/ZORIVAN/CASE.PROBE");
+    fs::remove(device + "/ZORIVAN/case.probe");
+    if (!tellsCasesApart)
+        GTEST_SKIP() << "the device folder's file system takes letter cases for one";
+    const std::string fresh = noise(3 * 1024 * 1024, 9);
+    const std::string others = noise(300000, 11);
+    const std::string old = noise(400000, 12);
+    updateSize = static_cast<std::int64_t>(fresh.size());
+    constexpr std::int64_t M = 10485760;
+    const auto roomFor = [&](const std::string& free) {
+        Simulation simulation;
+        simulation.drives = {{"E", device, {{"total", "8000000000"}, {"free", free}}}, {"F", card, {}}};
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+    };
+    ASSERT_TRUE(packagetest::writeZip(tree.path("packages/Poi.zip"), {{"a.map", fresh}, {"b.map", others}}));
+    const std::map<std::string, std::string> start = deviceFiles();
+    for (const std::size_t length : {250u, 240u}) {
+        SCOPED_TRACE(length);
+        const std::string stem = std::string(length - 10, 'm');
+        const std::string first = "ZORIVAN/MAP/" + stem + "europe.map";
+        const std::string second = "ZORIVAN/MAP/" + stem + "EUROPE.map";
+        fs::remove_all(device);
+        for (const auto& file : start)
+            tree.writeFile("device/" + file.first, file.second);
+        tree.writeFile("device/" + first, old);
+        struct stat copy {};
+        ASSERT_EQ(::stat((device + "/" + first).c_str(), &copy), 0);
+        const std::int64_t givenBack = std::min<std::int64_t>(copy.st_size, copy.st_blocks * 512);
+
+        // Room for the new copy once the old one is counted as given back, not for both.
+        roomFor(std::to_string(M + updateSize + 32768 - givenBack));
+        const std::wstring beside = besideClientPath(fromUtf8(first));
+        const std::string besidePath =
+            tracedFolderOf(device + "/" + first) + "/" + toUtf8(beside.substr(beside.rfind(L'/') + 1));
+        ChildFaults kill;
+        kill.launcher = straceLauncher(
+            {"-P", besidePath, "-e", "trace=write", "-e", "inject=write:signal=SIGKILL:when=1"},
+            tree.path("strace.log"));
+        if (kill.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        updateFlag = 3;
+        EXPECT_TRUE(
+            run.runFileMode(commandListing({{first, "a.map", fresh}}, "", kIndicator, false), kill).signaled);
+        EXPECT_FALSE(fileExists(device + "/" + first));
+
+        roomFor(std::to_string(M + 64 * 1024 * 1024));
+        updateFlag = 0;
+        EXPECT_EQ(
+            run.runFileMode(commandListing({{second, "b.map", others}}, "", kIndicator, false)).exitCode, 0);
+        EXPECT_TRUE(readFile(device + "/" + second) == others);
+
+        updateFlag = 3;
+        const ProcessResult again =
+            run.runFileMode(commandListing({{first, "a.map", fresh}}, "", kIndicator, false));
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        EXPECT_TRUE(readFile(device + "/" + first) == fresh);
+        EXPECT_TRUE(readFile(device + "/" + second) == others);
+        EXPECT_FALSE(pendingActionFile());
+        std::set<std::string> names;
+        for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/MAP"))
+            names.insert(item.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"europe.map", stem + "europe.map", stem + "EUROPE.map"}));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/core/BesideNames.h"
 #include "cli/core/Constants.h"
+#include "cli/core/MD5.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 
@@ -75,6 +76,41 @@ TEST(BesideNamesTest, EveryFileOfAFolderHasOwnNamesOfItsOwn) {
             EXPECT_EQ(toUpperAscii(besideClientPath(upper)), toUpperAscii(besideClientPath(file)));
             EXPECT_EQ(toUpperAscii(owedMarkClientPath(upper)), toUpperAscii(owedMarkClientPath(file)));
         }
+    }
+}
+
+// Long names that differ in letter case only after the start their short own names keep: a file system that
+// tells cases apart holds them as files of their own, so each has own names of its own; one that takes cases
+// for one sees one file and one set of own names. A name without small letters keeps the short own names
+// earlier builds gave it, which marks already on devices are found by.
+TEST(BesideNamesTest, SpellingsThatDifferInCaseHaveOwnNamesOfTheirOwnWhereCaseCounts) {
+    const std::wstring suffix = besideFileSuffix;
+    for (const std::size_t length : {250u, 240u}) {
+        SCOPED_TRACE(length);
+        const std::wstring start = repeated(L"a", length - 10);
+        const std::vector<std::wstring> spellings = {
+            L"ZORIVAN/MAP/" + start + L"europe.map", L"ZORIVAN/MAP/" + start + L"EUROPE.map",
+            L"ZORIVAN/MAP/" + start + L"Europe.map", L"ZORIVAN/MAP/" + start + L"europe.MAP"};
+        std::set<std::wstring> own;
+        std::set<std::wstring> folded;
+        for (const std::wstring& file : spellings) {
+            for (const std::wstring& name : {besideClientPath(file), owedMarkClientPath(file)}) {
+                EXPECT_TRUE(own.insert(name).second) << toUtf8(name);
+                folded.insert(toUpperAscii(name));
+            }
+        }
+        EXPECT_EQ(folded.size(), 2u); // the beside name and the mark
+
+        // The upper-case spelling's mark, too long for two suffixes: the start, "~", the digest of the name
+        // and the suffix four times, as earlier builds made it.
+        const std::wstring upper = toUpperAscii(lastStep(spellings[0]));
+        const std::string bytes = toUtf8(upper);
+        setup2::MD5 digest;
+        digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<std::uint32_t>(bytes.size()));
+        const std::wstring tail = L"~" + fromUtf8(digest.hexDigest()) + repeated(suffix, 4);
+        EXPECT_EQ(lastStep(owedMarkClientPath(L"ZORIVAN/MAP/" + upper)),
+                  upper.substr(0, 255 - tail.size()) + tail);
     }
 }
 
