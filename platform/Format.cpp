@@ -3,8 +3,8 @@
 #include "platform/Devices.h"
 #include "platform/DriveTable.h"
 #include "platform/LinuxVolumes.h"
-#include "platform/Platform.h"
 #include "platform/PathText.h"
+#include "platform/Platform.h"
 #include "platform/SimulationState.h"
 #include "platform/Tools.h"
 
@@ -177,6 +177,11 @@ BusyEntry entryKeepingVolumeBusy(char letter, const std::string& kept) {
     std::string error;
     const std::optional<Drive> drive = simulation ? simulatedDrive(*simulation, letter, error) : std::nullopt;
     return drive ? busyEntryBelow(drive->root, kept) : BusyEntry{};
+}
+
+bool formatEmptiesEntries(char letter) {
+    const std::shared_ptr<const Simulation> simulation = activeSimulation();
+    return simulation && simulation->drive(letter) && isDeviceVolume(letter);
 }
 
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
