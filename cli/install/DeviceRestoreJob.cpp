@@ -72,10 +72,17 @@ void settleZeroMissing(std::int64_t& missingPrimary, std::int64_t missingCard) {
     }
 }
 
-// A missing amount as a report shows it: what lacks, nothing where a storage lacks nothing (its files
+// A missing amount as a refusal shows it: what lacks, nothing where a storage lacks nothing (its files
 // alone fit, or only their number lacks).
 std::wstring shownMissing(std::int64_t missing) {
     return formatInt64(std::max<std::int64_t>(0, missing));
+}
+
+// A missing amount as the space check's answer shows it: below zero where the other storage lacks bytes,
+// which tells how much room this one has to spare; nothing where no storage lacks bytes and only the
+// number of files and folders does.
+std::wstring answeredMissing(std::int64_t missing, std::int64_t otherMissing) {
+    return otherMissing > 0 ? formatInt64(missing) : shownMissing(missing);
 }
 
 } // namespace
@@ -611,9 +618,9 @@ int DeviceRestoreJob::checkSize() {
         status.setStatusValue(exitCodeKey, formatInt(exitCodeCheckRestoreFits));
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(primaryRoom));
-    status.setStatusValue(neededSpaceSoftwareStorageKey, shownMissing(missingPrimary));
+    status.setStatusValue(neededSpaceSoftwareStorageKey, answeredMissing(missingPrimary, missingCard));
     status.setStatusValue(availableSpaceContentStorageKey, formatInt64(cardRoom));
-    status.setStatusValue(neededSpaceContentStorageKey, shownMissing(missingCard));
+    status.setStatusValue(neededSpaceContentStorageKey, answeredMissing(missingCard, missingPrimary));
     status.setStatusValue(availableSpacePostInstSoftwareStorageKey,
                           formatInt64(primaryRoom - m_neededPrimary));
     status.setStatusValue(availableSpacePostInstContentStorageKey, formatInt64(cardRoom - m_neededCard));
