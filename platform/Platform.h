@@ -390,10 +390,13 @@ enum class NameRecords { fat, blocks, unknown };
 // What writing files takes of the free space diskSpace reports for the volume that holds a path, counted
 // from above so that a restore found to fit really does.
 struct FileRoom {
-    // The least a file of one byte takes: the largest of the volume's fragment and block sizes and what a
-    // probe file of one byte really took there (a cluster of a volume that allocates clusters of blocks).
-    // 0 where the simulation gives the free space, which what is written there does not move.
+    // The least a file of one byte takes as the volume tells it: the larger of its fragment and block
+    // sizes. A volume that allocates clusters of blocks tells them only in what its entries take
+    // (rootAllocated, and the blocks of the files on it). 0 where the simulation gives the free space, which
+    // what is written there does not move.
     std::int64_t unit = 0;
+    // What the folder at the path itself takes: one unit or more.
+    std::int64_t rootAllocated = 0;
     // The block a folder's names fill: the directory block, or the cluster.
     std::int64_t folderBlock = 0;
     // What each file and folder takes of the free space for itself beyond its blocks (xfs's inodes); 0
@@ -401,10 +404,9 @@ struct FileRoom {
     std::int64_t inodeRoom = 0;
     NameRecords names = NameRecords::unknown;
 };
-// The room writes take on the volume of `path` (a storage's root), measured once per volume and process;
-// the probe is a file of one byte made at `path` under `probeName`, a name of the program's own, which is
-// created anew (never followed) and removed at once. False when the volume cannot be measured.
-bool fileRoom(const std::string& path, const std::string& probeName, FileRoom& room);
+// The room writes take on the volume of `path` (a storage's root), measured once per volume and process,
+// without a write: a look changes nothing on a device. False when the volume cannot be measured.
+bool fileRoom(const std::string& path, FileRoom& room);
 // True when a write below this path must fail (a write-protected volume or folder, a read-only mount,
 // or a path that does not resolve).
 bool isWriteProtected(const std::string& path);

@@ -126,20 +126,6 @@ constexpr long kBtrfsMagic = 0x9123683E;
 constexpr std::int64_t kXfsLargestInode = 2048;
 constexpr std::int64_t kXfsLargestFolderBlock = 65536;
 
-// What a file of one byte written at `folder` under `name` really takes there; 0 when it cannot be made.
-std::int64_t probedRoom(const std::string& folder, const std::string& name) {
-    const std::string path = folder + "/" + name;
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file < 0)
-        return 0;
-    struct stat info {};
-    // Allocation waits for the write back: the blocks show once the byte is on the volume.
-    const bool taken = ::write(file, "x", 1) == 1 && ::fsync(file) == 0 && ::fstat(file, &info) == 0;
-    ::close(file);
-    ::unlink(path.c_str());
-    return taken ? static_cast<std::int64_t>(info.st_blocks) * 512 : 0;
-}
-
 NameRecords nameRecordsOf(long type, const std::string& fileSystem) {
     switch (type) {
     case MSDOS_SUPER_MAGIC:
@@ -159,7 +145,7 @@ NameRecords nameRecordsOf(long type, const std::string& fileSystem) {
 
 } // namespace
 
-bool fileRoom(const std::string& path, const std::string& probeName, FileRoom& room) {
+bool fileRoom(const std::string& path, FileRoom& room) {
     room = FileRoom();
     std::string native;
     if (!toNativePath(path, native))
@@ -175,8 +161,7 @@ bool fileRoom(const std::string& path, const std::string& probeName, FileRoom& r
     if (::statvfs(full.c_str(), &info) != 0 || ::statfs(full.c_str(), &kind) != 0 ||
         ::stat(full.c_str(), &folder) != 0)
         return false;
-    // Once per volume and process: the same storage is asked again for each check of a run, and a probe
-    // makes and removes a file on it each time.
+    // Once per volume and process: the same storage is asked again for each check of a run.
     using Key = std::tuple<dev_t, int, int, long>;
     static std::mutex guard;
     static std::map<Key, FileRoom> measured;
@@ -194,7 +179,8 @@ bool fileRoom(const std::string& path, const std::string& probeName, FileRoom& r
     room.names = nameRecordsOf(static_cast<long>(kind.f_type), mount ? mount->fileSystem : std::string());
     const auto fragment = static_cast<std::int64_t>(info.f_frsize);
     const auto block = static_cast<std::int64_t>(info.f_bsize);
-    room.unit = std::max({fragment, block, probedRoom(full, probeName)});
+    room.unit = std::max(fragment, block);
+    room.rootAllocated = static_cast<std::int64_t>(folder.st_blocks) * 512;
     room.folderBlock = room.names == NameRecords::fat ? room.unit : std::max(fragment, block);
     if (kind.f_type == kXfsMagic) {
         XfsGeometry geometry{};

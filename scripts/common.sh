@@ -26,7 +26,10 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           # The include check's own test builds a small project with Ninja as well as with Makefiles.
           ninja-build
           # The fault tests find the call to stop the back end at in a traced run, and stop it there.
-          strace)
+          strace
+          # The full restores' tests make the device's volume an image of its own: ext4 (with clusters of
+          # blocks, too), xfs, and exFAT through FUSE where the kernel has none, mounted through loop devices.
+          e2fsprogs xfsprogs exfatprogs exfat-fuse mount)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

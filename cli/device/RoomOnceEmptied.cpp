@@ -3,8 +3,6 @@
 
 #include "cli/device/RoomOnceEmptied.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -100,10 +98,19 @@ std::int64_t roundingGivenBack(const std::vector<platform::EmptiedEntry>& entrie
     return rounding;
 }
 
-// The probe file's name: the program's own (no package names it, no backup carries it), fresh for the
-// process.
-std::string probeName() {
-    return ".lorix-room-" + std::to_string(::getpid()) + toUtf8(besideFileSuffix);
+// The least a file takes on the storage as its entries show it: the smallest room any of them, or the
+// root folder, takes (each takes whole units, and one of a single unit is nearly always there: a small file,
+// a folder of few names). Nothing where none takes any.
+std::int64_t smallestAllocation(std::int64_t rootAllocated,
+                                const std::vector<platform::EmptiedEntry>& entries) {
+    std::int64_t smallest = rootAllocated;
+    for (const platform::EmptiedEntry& entry : entries) {
+        const platform::EntryLook& look = entry.look;
+        if ((look.kind == platform::EntryKind::File || look.kind == platform::EntryKind::Folder) &&
+            look.allocated > 0 && (smallest <= 0 || look.allocated < smallest))
+            smallest = look.allocated;
+    }
+    return std::max<std::int64_t>(0, smallest);
 }
 
 } // namespace
@@ -118,39 +125,47 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
     if (!folder->measureSpace(space))
         return room;
     platform::FileRoom written;
-    if (platform::fileRoom(toDiskName(path), probeName(), written)) {
+    std::int64_t rootAllocated = 0;
+    if (platform::fileRoom(toDiskName(path), written)) {
         room.unit = written.unit;
         room.folderBlock = written.folderBlock;
         room.inodeRoom = written.inodeRoom;
         room.names = written.names;
+        rootAllocated = written.rootAllocated;
     } else {
         room.unit = platform::allocationUnit(toDiskName(path));
         room.folderBlock = room.unit;
     }
     const bool formatted = !(card ? settings.cardDisableFormat : settings.primaryDisableFormat);
-    if (formatted || room.unit == 0) {
+    // A format that takes the entries away one by one leaves the volume as it is, with what that emptying
+    // gives back; one made anew is its capacity.
+    const char letter = storageRootLetter(path);
+    const bool emptiedByFormat = formatted && letter != 0 && platform::formatEmptiesEntries(letter);
+    if (room.unit == 0 || (formatted && !emptiedByFormat)) {
         room.bytes = folder->capacityForWrites();
-        // A format that takes the entries away one by one gives back the records of those it takes and no
-        // more: a volume short of them is short of them afterwards too. What stays makes that format fail
-        // before it changes anything, so it names no cause here.
-        const char letter = storageRootLetter(path);
-        if (formatted && room.unit != 0 && space.freeInodes >= 0 && letter != 0 &&
-            platform::formatEmptiesEntries(letter)) {
-            std::vector<platform::EmptiedEntry> entries;
-            platform::lookAtEmptying(toDiskName(path), sparedByEmptying(settings, card), entries);
+        return room;
+    }
+    std::vector<platform::EmptiedEntry> entries;
+    platform::lookAtEmptying(toDiskName(path), sparedByEmptying(settings, card), entries);
+    room.unit = std::max(room.unit, smallestAllocation(rootAllocated, entries));
+    if (formatted) {
+        room.bytes = folder->capacityForWrites();
+        // It gives back the records of the entries it takes and no more: a volume short of them is short
+        // of them afterwards too. What stays makes that format fail before it changes anything, so it
+        // names no cause here.
+        if (space.freeInodes >= 0) {
             RoomOnceEmptied unused;
             room.entries = space.freeInodes + givenBackByEmptying(path, entries, unused).files;
         }
         return room;
     }
-    std::vector<platform::EmptiedEntry> entries;
-    platform::lookAtEmptying(toDiskName(path), sparedByEmptying(settings, card), entries);
     const GivenBack given = givenBackByEmptying(path, entries, room);
     room.bytes = space.available + given.bytes + roundingGivenBack(entries);
     if (space.freeInodes >= 0)
         room.entries = space.freeInodes + given.files;
     logLine(L"Room once emptied below " + path + L": " + formatInt64(room.bytes) + L" bytes (" +
-            formatInt64(given.bytes) + L" given back), " + formatInt64(room.entries) + L" files and folders");
+            formatInt64(given.bytes) + L" given back), " + formatInt64(room.entries) +
+            L" files and folders, files in units of " + formatInt64(room.unit) + L" bytes");
     return room;
 }
 
