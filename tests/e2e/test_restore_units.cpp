@@ -15,7 +15,6 @@
 #include <sys/statvfs.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -70,8 +69,9 @@ protected:
         Volume volume;
         Files files;
         bool format = false; // the device's storage is formatted rather than emptied file by file
-        // The run's "<stat> <exitCode>", the number of files a refusal says is too many, whether a device
-        // restore's refusal says bytes lack, and what became of the device's version file and map.
+        // The run's "<stat> <exitCode>", whether a refusal says the files are too many, whether a device
+        // restore's refusal says bytes lack (or gives a figure below zero), and what became of the device's
+        // version file and map (and of its own files).
         std::string expected;
     };
 
@@ -194,17 +194,6 @@ protected:
         simulate("", "");
         run.runFileMode(document);
         const XmlSummary status = run.status();
-        if (std::getenv("ROOM_DEBUG")) {
-            int count = 0;
-            std::int64_t blocks = 0;
-            for (const auto& entry : fs::recursive_directory_iterator(device)) {
-                struct stat look {};
-                ::lstat(entry.path().c_str(), &look);
-                ++count;
-                blocks += look.st_blocks;
-            }
-            std::cerr << row.what << ": " << count << " entries, " << blocks * 512 << " bytes\n";
-        }
         notes << status.stat() << " " << status.exitCode();
         if (status.has("TOO_MANY_FILES"))
             notes << ", too many files";
