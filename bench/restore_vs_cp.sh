@@ -11,6 +11,8 @@
 #   CACHE=warm times both sides on a warm page cache (the default empties it before each side, as root).
 #   SYSCALLS=0 leaves out the count of system calls.
 #   KEEP=1 keeps the work folder; a kept work folder given again is reused without making a new backup.
+#   REFERENCE names another build folder whose LorixCLI restores the same backup in the same run, after
+#   each side of this one: its time and ratio, and this build's ratio over it, follow the figures.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/device_tree.sh"
 
@@ -21,6 +23,11 @@ total_mb=${TOTAL_MB:-1024}
 runs=${RUNS:-1}
 cli="$build/bin/LorixCLI"
 [ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
+reference_cli=""
+if [ -n "${REFERENCE:-}" ]; then
+    reference_cli="$REFERENCE/bin/LorixCLI"
+    [ -x "$reference_cli" ] || { echo "no $reference_cli: build the reference's LorixCLI first" >&2; exit 1; }
+fi
 
 # restore_setup FOLDER: the simulation of a device at FOLDER/device and the work folders of a run there.
 restore_setup() {
@@ -56,11 +63,13 @@ command_document() {
 </CommandSequence>
 XML
 }
-# backend_command FOLDER: the shell text that runs the back end on FOLDER's command document.
+# backend_command FOLDER [PROGRAM]: the shell text that runs the back end (this build's, or PROGRAM) on
+# FOLDER's command document.
 backend_command() {
     local argument
     argument=$(printf '%s' "$1/commands.xml|$1/usertemp|$1/backup" | base64 -w0)
-    printf 'TMP=%q XDG_CONFIG_HOME=%q LORIX_PLATFORM=%q %q %q' "$1/tmp" "$1/config" "$1/sim.xml" "$cli" "$argument"
+    printf 'TMP=%q XDG_CONFIG_HOME=%q LORIX_PLATFORM=%q %q %q' "$1/tmp" "$1/config" "$1/sim.xml" "${2:-$cli}" \
+        "$argument"
 }
 succeeded() { grep -q "<exitCode>1010</exitCode>" "$1/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml"; }
 # prepare_backup FOLDER FILES MB: a backup "Bench" of a device tree made by the back end itself.
@@ -87,7 +96,7 @@ prepare_backup "$work" "$files" "$total_mb"
 backup="$work/backup/Bench"
 command_document "$work" RESTORE_BACKUP
 
-cp_times=() restore_times=()
+cp_times=() restore_times=() reference_times=()
 for ((run = 1; run <= runs; ++run)); do
     empty_places "$work"
 
@@ -106,11 +115,27 @@ for ((run = 1; run <= runs; ++run)); do
     succeeded "$work" || { echo "the restore did not succeed:" >&2; cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2; exit 1; }
     [ "$runs" -eq 1 ] || printf 'run %d: cp -r %.2f s, RESTORE_BACKUP %.2f s\n' "$run" "${cp_times[-1]}" \
         "${restore_times[-1]}" >&2
+
+    if [ -n "$reference_cli" ]; then
+        empty_places "$work"
+        drop_caches
+        warm "$backup"
+        start=$(now)
+        bash -c "$(backend_command "$work" "$reference_cli")" >/dev/null
+        reference_times+=("$(echo "$(now) - $start" | bc)")
+        succeeded "$work" || { echo "the reference's restore did not succeed" >&2; exit 1; }
+        [ "$runs" -eq 1 ] || printf 'run %d: the reference RESTORE_BACKUP %.2f s\n' "$run" "${reference_times[-1]}" >&2
+    fi
 done
 cp_time=$(printf '%s\n' "${cp_times[@]}" | median)
 restore_time=$(printf '%s\n' "${restore_times[@]}" | median)
 printf 'cp -r:          %.2f s\nRESTORE_BACKUP: %.2f s\nratio:          %.2f\n' "$cp_time" "$restore_time" \
     "$(echo "$restore_time / $cp_time" | bc -l)"
+if [ -n "$reference_cli" ]; then
+    reference_time=$(printf '%s\n' "${reference_times[@]}" | median)
+    printf 'reference:      %.2f s\nits ratio:      %.2f\nthis / it:      %.2f\n' "$reference_time" \
+        "$(echo "$reference_time / $cp_time" | bc -l)" "$(echo "$restore_time / $reference_time" | bc -l)"
+fi
 cache_note
 
 if [ "${SYSCALLS:-1}" != 0 ]; then

@@ -180,6 +180,11 @@ BusyEntry entryKeepingVolumeBusy(char letter, const std::string& kept) {
     return drive ? busyEntryBelow(drive->root, kept) : BusyEntry{};
 }
 
+bool formatEmptiesEntries(char letter) {
+    const std::shared_ptr<const Simulation> simulation = activeSimulation();
+    return simulation && simulation->drive(letter) && isDeviceVolume(letter);
+}
+
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
                  const std::string& kept) {
     error.clear();

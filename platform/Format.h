@@ -52,5 +52,10 @@ struct BusyEntry {
 // when the format tries to unmount it: nothing for it.
 BusyEntry entryKeepingVolumeBusy(char letter, const std::string& kept = std::string());
 
+// Whether a format of the drive's volume takes its entries away one by one (a simulated drive), so that
+// what the volume holds afterwards is what that emptying gives back, its files' records too, rather than
+// a volume made anew.
+bool formatEmptiesEntries(char letter);
+
 } // namespace platform
 } // namespace ZorivanLorix

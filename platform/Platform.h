@@ -387,6 +387,29 @@ bool diskSpace(const std::string& path, DiskSpace& space);
 // or folder is a folder of this machine: its unit is that of the folder's own volume, and 0 where the
 // simulation gives its free space, which what is written there does not move.
 std::int64_t allocationUnit(const std::string& path);
+// How a volume keeps its names: in entries of 32 bytes in clusters (the FAT family), in directory blocks
+// (ext2/3/4, xfs, tmpfs, btrfs), or in a way the program does not know.
+enum class NameRecords { fat, blocks, unknown };
+// What writing files takes of the free space diskSpace reports for the volume that holds a path, counted
+// from above so that a restore found to fit really does.
+struct FileRoom {
+    // The least a file of one byte takes as the volume tells it: the larger of its fragment and block
+    // sizes. A volume that allocates clusters of blocks tells them only in what its entries take
+    // (rootAllocated, and the blocks of the files on it). 0 where the simulation gives the free space, which
+    // what is written there does not move.
+    std::int64_t unit = 0;
+    // What the folder at the path itself takes: one unit or more.
+    std::int64_t rootAllocated = 0;
+    // The block a folder's names fill: the directory block, or the cluster.
+    std::int64_t folderBlock = 0;
+    // What each file and folder takes of the free space for itself beyond its blocks (xfs's inodes); 0
+    // where the volume keeps its files' records apart from the free space.
+    std::int64_t inodeRoom = 0;
+    NameRecords names = NameRecords::unknown;
+};
+// The room writes take on the volume of `path` (a storage's root), measured once per volume and process,
+// without a write: a look changes nothing on a device. False when the volume cannot be measured.
+bool fileRoom(const std::string& path, FileRoom& room);
 // True when a write below this path must fail (a write-protected volume or folder, a read-only mount,
 // or a path that does not resolve).
 bool isWriteProtected(const std::string& path);

@@ -27,9 +27,10 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           ninja-build
           # The fault tests find the call to stop the back end at in a traced run, and stop it there.
           strace
-          # A storage that takes letter cases for one, as the device's do, on any kernel: an exFAT image
-          # through its FUSE driver (the installation's own names on it).
-          exfat-fuse exfatprogs)
+          # The device's volume as an image of its own, mounted through loop devices: ext4 (with clusters of
+          # blocks, too), xfs, and exFAT through its FUSE driver where the kernel has none (a storage that
+          # takes letter cases for one, as the device's do: the installation's own names on it).
+          e2fsprogs xfsprogs exfatprogs exfat-fuse mount)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 

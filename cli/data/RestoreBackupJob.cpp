@@ -387,7 +387,8 @@ RestoreFit RestoreBackupJob::fitNow(bool card, std::int64_t need) const {
 
 RestoreFit RestoreBackupJob::fitOnceEmptied(bool card) const {
     const RoomOnceEmptied room = roomOnceEmptied(m_storage, card);
-    // Each file takes whole units of the storage, however small, and so does each folder the restore makes.
+    // Each file takes whole units of the storage, however small, as a file there really takes them; its name
+    // takes room in its folder, and each folder the restore makes takes its blocks.
     std::vector<std::wstring> files;
     std::int64_t bytes = 0;
     const std::size_t prefix = std::wcslen(card ? storageForContent : storageForSoftware);
@@ -397,9 +398,11 @@ RestoreFit RestoreBackupJob::fitOnceEmptied(bool card) const {
         files.push_back(relativePath.substr(std::min(prefix, relativePath.size())));
         bytes += roomInUnits(size, room.unit);
     }
-    const std::int64_t fileCount = static_cast<std::int64_t>(files.size());
+    bytes += roomForNames(room, files);
+    // Where the storage keeps its own records in a way the program does not know, a margin stands for them.
+    if (room.unit > 0 && room.names == platform::NameRecords::unknown)
+        bytes += spaceSafetyMargin;
     const std::int64_t entries = entriesToMake(std::move(files));
-    bytes += std::max<std::int64_t>(0, entries - fileCount) * room.unit;
     return ZorivanLorix::fitOnceEmptied(room, bytes, entries,
                                         card ? m_storage.cardPath : m_storage.primaryPath);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/device/RoomGivenBack.h"
+#include "platform/Format.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -83,6 +85,35 @@ GivenBack givenBackByEmptying(const std::wstring& root, const std::vector<platfo
     return given;
 }
 
+// What the files that go take of their last units beyond their bytes: the restore counts each file it writes
+// in whole units, and a file of one name that goes gives back its blocks whole. A file of more names is
+// left to RoomGivenBack, which knows whether its last name goes.
+std::int64_t roundingGivenBack(const std::vector<platform::EmptiedEntry>& entries) {
+    std::int64_t rounding = 0;
+    for (const platform::EmptiedEntry& entry : entries) {
+        const platform::EntryLook& look = entry.look;
+        if (entry.fate == platform::Emptied::Goes && look.kind == platform::EntryKind::File &&
+            look.names == 1 && look.removable && !look.kept && look.allocated > look.size)
+            rounding += look.allocated - std::max<std::int64_t>(0, look.size);
+    }
+    return rounding;
+}
+
+// The least a file takes on the storage as its entries show it: the smallest room any of them, or the
+// root folder, takes (each takes whole units, and one of a single unit is nearly always there: a small file,
+// a folder of few names). Nothing where none takes any.
+std::int64_t smallestAllocation(std::int64_t rootAllocated,
+                                const std::vector<platform::EmptiedEntry>& entries) {
+    std::int64_t smallest = rootAllocated;
+    for (const platform::EmptiedEntry& entry : entries) {
+        const platform::EntryLook& look = entry.look;
+        if ((look.kind == platform::EntryKind::File || look.kind == platform::EntryKind::Folder) &&
+            look.allocated > 0 && (smallest <= 0 || look.allocated < smallest))
+            smallest = look.allocated;
+    }
+    return std::max<std::int64_t>(0, smallest);
+}
+
 } // namespace
 
 RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card) {
@@ -94,20 +125,48 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
     platform::DiskSpace space;
     if (!folder->measureSpace(space))
         return room;
-    room.unit = platform::allocationUnit(toDiskName(path));
+    platform::FileRoom written;
+    std::int64_t rootAllocated = 0;
+    if (platform::fileRoom(toDiskName(path), written)) {
+        room.unit = written.unit;
+        room.folderBlock = written.folderBlock;
+        room.inodeRoom = written.inodeRoom;
+        room.names = written.names;
+        rootAllocated = written.rootAllocated;
+    } else {
+        room.unit = platform::allocationUnit(toDiskName(path));
+        room.folderBlock = room.unit;
+    }
     const bool formatted = !(card ? settings.cardDisableFormat : settings.primaryDisableFormat);
-    if (formatted || room.unit == 0) {
+    // A format that takes the entries away one by one leaves the volume as it is, with what that emptying
+    // gives back; one made anew is its capacity.
+    const char letter = storageRootLetter(path);
+    const bool emptiedByFormat = formatted && letter != 0 && platform::formatEmptiesEntries(letter);
+    if (room.unit == 0 || (formatted && !emptiedByFormat)) {
         room.bytes = folder->capacityForWrites();
         return room;
     }
     std::vector<platform::EmptiedEntry> entries;
     platform::lookAtEmptying(toDiskName(path), sparedByEmptying(settings, card), entries);
+    room.unit = std::max(room.unit, smallestAllocation(rootAllocated, entries));
+    if (formatted) {
+        room.bytes = folder->capacityForWrites();
+        // It gives back the records of the entries it takes and no more: a volume short of them is short
+        // of them afterwards too. What stays makes that format fail before it changes anything, so it
+        // names no cause here.
+        if (space.freeInodes >= 0) {
+            RoomOnceEmptied unused;
+            room.entries = space.freeInodes + givenBackByEmptying(path, entries, unused).files;
+        }
+        return room;
+    }
     const GivenBack given = givenBackByEmptying(path, entries, room);
-    room.bytes = space.available + given.bytes;
+    room.bytes = space.available + given.bytes + roundingGivenBack(entries);
     if (space.freeInodes >= 0)
         room.entries = space.freeInodes + given.files;
     logLine(L"Room once emptied below " + path + L": " + formatInt64(room.bytes) + L" bytes (" +
-            formatInt64(given.bytes) + L" given back), " + formatInt64(room.entries) + L" files and folders");
+            formatInt64(given.bytes) + L" given back), " + formatInt64(room.entries) +
+            L" files and folders, files in units of " + formatInt64(room.unit) + L" bytes");
     return room;
 }
 
@@ -131,6 +190,93 @@ std::int64_t entriesToMake(std::vector<std::wstring> files) {
     return static_cast<std::int64_t>(made.size() + folders.size());
 }
 
+namespace {
+
+// Code units a name takes in UTF-16, as the FAT family keeps long names.
+std::int64_t utf16Length(std::wstring_view name) {
+    std::int64_t length = 0;
+    for (const wchar_t c : name)
+        length += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+    return length;
+}
+
+// The bytes one name takes among its folder's names. The FAT family: entries of 32 bytes, for a long name
+// one per 13 characters with its short entry (FAT), or per 15 with two of its own (exFAT): at most two and
+// one per 13. In directory blocks: a record of 8 bytes and the name, to 4 bytes (ext2/3/4; xfs's record and
+// its hash entry take no more).
+std::int64_t nameRoom(std::wstring_view name, platform::NameRecords names) {
+    const std::int64_t fat = 32 * (2 + (utf16Length(name) + 12) / 13);
+    const std::int64_t record =
+        (8 + static_cast<std::int64_t>(toUtf8(std::wstring(name)).size()) + 3) / 4 * 4;
+    switch (names) {
+    case platform::NameRecords::fat:
+        return fat;
+    case platform::NameRecords::blocks:
+        return record;
+    case platform::NameRecords::unknown:
+        break;
+    }
+    return std::max(fat, 2 * record);
+}
+
+// What a folder's own "." and ".." take among its names.
+std::int64_t dotsRoom(platform::NameRecords names) {
+    return names == platform::NameRecords::blocks ? 24 : 64;
+}
+
+// The blocks a folder whose names take `bytes` fills. Names kept in blocks by a hash of the name fill a
+// block only half at the least once a folder outgrows one (a full block is split in two), and the hash
+// takes a block of its own; FAT's entries lie one after the other.
+std::int64_t folderBlocks(std::int64_t bytes, std::int64_t block, platform::NameRecords names) {
+    if (bytes <= block)
+        return 1;
+    if (names == platform::NameRecords::fat)
+        return (bytes + block - 1) / block;
+    return (2 * bytes + block - 1) / block + 1;
+}
+
+// A volume that takes its files' records from the free room makes them a chunk of 64 at a time.
+constexpr std::int64_t kRecordsPerChunk = 64;
+
+} // namespace
+
+std::int64_t roomForNames(const RoomOnceEmptied& room, const std::vector<std::wstring>& files) {
+    if (room.unit <= 0)
+        return 0;
+    std::vector<std::wstring> paths = files;
+    // Each folder's names ("" the storage root), counted once per entry; the maps hold views of `paths`.
+    std::unordered_map<std::wstring_view, std::int64_t> folders;
+    std::unordered_set<std::wstring_view> made;
+    folders[std::wstring_view()] = 0;
+    for (std::wstring& path : paths) {
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        const std::wstring_view whole(path);
+        std::size_t start = 0;
+        while (start < whole.size()) {
+            const std::size_t end = std::min(whole.find(L'\\', start), whole.size());
+            const std::wstring_view entry = whole.substr(0, end);
+            if (end > start && made.insert(entry).second) {
+                const std::wstring_view parent = whole.substr(0, start == 0 ? 0 : start - 1);
+                folders[parent] += nameRoom(whole.substr(start, end - start), room.names);
+                if (end < whole.size())
+                    folders.emplace(entry, 0);
+            }
+            start = end + 1;
+        }
+    }
+    const std::int64_t block = room.folderBlock > 0 ? room.folderBlock : room.unit;
+    std::int64_t bytes = 0;
+    for (const auto& [folder, names] : folders) {
+        const std::int64_t blocks = folderBlocks(names + dotsRoom(room.names), block, room.names);
+        const std::int64_t taken = roomInUnits(blocks * block, room.unit);
+        // The root stays, with the block it has.
+        bytes += folder.empty() ? std::max<std::int64_t>(0, taken - roomInUnits(block, room.unit)) : taken;
+    }
+    if (room.inodeRoom > 0)
+        bytes += (static_cast<std::int64_t>(made.size()) + kRecordsPerChunk) * room.inodeRoom;
+    return bytes;
+}
+
 std::int64_t roomInUnits(std::int64_t size, std::int64_t unit) {
     return unit > 0 ? (size + unit - 1) / unit * unit : size;
 }
@@ -142,6 +288,9 @@ RestoreFit fitOnceEmptied(const RoomOnceEmptied& room, std::int64_t leastBytes, 
     const bool entriesFit = room.entries < 0 || entries <= room.entries;
     fit.bytesFit = room.bytes >= leastBytes;
     fit.fits = fit.bytesFit && entriesFit;
+    if (!fit.bytesFit)
+        logLine(L"The restore takes " + formatInt64(leastBytes) + L" bytes on " + storage + L", which has " +
+                formatInt64(room.bytes) + L" once emptied");
     if (!entriesFit)
         logLine(L"The restore makes " + formatInt64(entries) + L" files and folders on " + storage +
                 L", which takes " + formatInt64(room.entries) + L" once emptied");

@@ -20,6 +20,7 @@
 
 #include "cli/core/StatusXml.h"
 #include "cli/device/StorageFormatter.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -28,9 +29,14 @@ struct RoomOnceEmptied {
     std::int64_t bytes = -1;
     // How many files and folders may be made there; -1 where the volume keeps no count of them.
     std::int64_t entries = -1;
-    // The allocation unit a file's last part fills up there; 0 where what is written does not move the room
-    // (a simulated drive whose space the simulation gives).
+    // The allocation unit a file's last part fills up there, as a file there really takes it; 0 where what is
+    // written does not move the room (a simulated drive whose space the simulation gives).
     std::int64_t unit = 0;
+    // The block a folder's names fill, what each file and folder takes for itself beyond its blocks, and how
+    // the storage keeps names (platform::fileRoom).
+    std::int64_t folderBlock = 0;
+    std::int64_t inodeRoom = 0;
+    platform::NameRecords names = platform::NameRecords::unknown;
     // What the emptying leaves, and would give back were it let go.
     struct Staying {
         std::int64_t bytes = 0;   // the room its entries take
@@ -54,6 +60,14 @@ RoomOnceEmptied roomOnceEmptied(const StorageFormatSettings& settings, bool card
 // The files and the folders on their way below a storage root that writing the files at the relative paths
 // `files` ("\" or "/" separated, the file's name last) makes on an empty storage: one each, a folder once.
 std::int64_t entriesToMake(std::vector<std::wstring> files);
+
+// The room the names of the files at the relative paths `files` (as entriesToMake takes them) and of the
+// folders on their way take on the storage of `room` once emptied, beyond the files' own units: each
+// folder's names in its blocks (a folder the restore makes takes a unit at least; the root keeps the one it
+// has), and each file's and folder's own record where the storage takes it from the free room. Counted
+// from above: where a storage keeps its names in a way the program does not know, as much as either way
+// takes. Nothing where the room does not move with what is written (no unit).
+std::int64_t roomForNames(const RoomOnceEmptied& room, const std::vector<std::wstring>& files);
 
 // The room a file of `size` bytes takes where files fill up whole units of `unit` bytes: its size rounded up
 // to the unit (the size itself where there is no unit).

@@ -72,6 +72,19 @@ void settleZeroMissing(std::int64_t& missingPrimary, std::int64_t missingCard) {
     }
 }
 
+// A missing amount as a refusal shows it: what lacks, nothing where a storage lacks nothing (its files
+// alone fit, or only their number lacks).
+std::wstring shownMissing(std::int64_t missing) {
+    return formatInt64(std::max<std::int64_t>(0, missing));
+}
+
+// A missing amount as the space check's answer shows it: below zero where the other storage lacks bytes,
+// which tells how much room this one has to spare; nothing where no storage lacks bytes and only the
+// number of files and folders does.
+std::wstring answeredMissing(std::int64_t missing, std::int64_t otherMissing) {
+    return otherMissing > 0 ? formatInt64(missing) : shownMissing(missing);
+}
+
 } // namespace
 
 bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntry& second) {
@@ -194,14 +207,14 @@ std::int64_t DeviceRestoreJob::availableCard() const {
 
 namespace {
 
-// The room the last clusters of an update's extracted files fill up on a freshly formatted storage: for
-// each file the update puts in place (operation 0 or 2), the rest of its last cluster, a whole cluster
-// where it ends on a cluster's end.
-std::int64_t clusterSlackOf(const InstallUpdate& update) {
+// The room the last clusters of an update's extracted files fill up on the emptied storage, clusters of
+// `cluster` bytes: for each file the update puts in place (operation 0 or 2), the rest of its last cluster,
+// a whole cluster where it ends on a cluster's end.
+std::int64_t clusterSlackOf(const InstallUpdate& update, std::int64_t cluster) {
     std::int64_t slack = 0;
     for (const InstallFile& file : update.fileList()) {
         if (file.updateFlag() == updateFlagReplace || file.updateFlag() == updateFlagReplaceToo)
-            slack += kRestoreClusterSize - file.fileSize() % kRestoreClusterSize;
+            slack += cluster - file.fileSize() % cluster;
     }
     return slack;
 }
@@ -214,11 +227,20 @@ std::int64_t leastRoomFor(std::int64_t needed, bool card) {
 
 } // namespace
 
+std::int64_t DeviceRestoreJob::clusterOn(bool card) const {
+    const std::optional<RoomOnceEmptied>& room = card ? m_roomCard : m_roomPrimary;
+    return std::max(kRestoreClusterSize, room ? room->unit : 0);
+}
+
 bool DeviceRestoreJob::placeNamedUpdates() {
     bool waiting = false;
     for (InstallUpdate* update : m_updates) {
         InstallUpdateInfo info = update->info();
-        info.setClusterSlack(clusterSlackOf(*update));
+        // An update that waits for its storage is counted in the larger cluster of the two until placed.
+        const std::int64_t cluster = info.toSoftwareStorage()  ? clusterOn(false)
+                                     : info.toContentStorage() ? clusterOn(true)
+                                                               : std::max(clusterOn(false), clusterOn(true));
+        info.setClusterSlack(clusterSlackOf(*update, cluster));
         const std::int64_t need = info.updateSize() + info.clusterSlack();
         if (info.toSoftwareStorage()) {
             m_neededPrimary += need;
@@ -250,7 +272,8 @@ void DeviceRestoreJob::placeWaitingUpdates() {
         const std::int64_t need = info.updateSize() + info.clusterSlack();
         const bool toCard =
             need + spaceSafetyMargin + m_neededPrimary >= primaryRoom && !m_storage.cardPath.empty();
-        (toCard ? m_neededCard : m_neededPrimary) += need;
+        info.setClusterSlack(clusterSlackOf(*update, clusterOn(toCard)));
+        (toCard ? m_neededCard : m_neededPrimary) += info.updateSize() + info.clusterSlack();
         info.setToSoftwareStorage(!toCard);
         info.setToContentStorage(toCard);
         info.setToAnyStorage(false);
@@ -259,6 +282,10 @@ void DeviceRestoreJob::placeWaitingUpdates() {
 }
 
 std::int64_t DeviceRestoreJob::entriesToMakeOn(bool card) const {
+    return entriesToMake(filesMadeOn(card));
+}
+
+std::vector<std::wstring> DeviceRestoreJob::filesMadeOn(bool card) const {
     // Nothing stands there to keep or replace once the storage is emptied: every file an update extracts
     // is made, with the folders on its way.
     std::vector<std::wstring> files;
@@ -270,7 +297,7 @@ std::int64_t DeviceRestoreJob::entriesToMakeOn(bool card) const {
                 files.push_back(file.client());
         }
     }
-    return entriesToMake(std::move(files));
+    return files;
 }
 
 int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
@@ -280,6 +307,11 @@ int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64
     m_neededCard = 0;
     if (placeNamedUpdates())
         placeWaitingUpdates();
+    // The names of the files and the folders they make take room of their own: in the need, so that what
+    // lacks says it.
+    m_neededPrimary += roomForNames(*m_roomPrimary, filesMadeOn(false));
+    if (m_neededCard != 0)
+        m_neededCard += roomForNames(*m_roomCard, filesMadeOn(true));
     m_fitPrimary = fitOnceEmptied(*m_roomPrimary, leastRoomFor(m_neededPrimary, false),
                                   entriesToMakeOn(false), m_storage.primaryPath);
     m_fitCard = fitOnceEmptied(*m_roomCard, leastRoomFor(m_neededCard, true), entriesToMakeOn(true),
@@ -389,10 +421,10 @@ int DeviceRestoreJob::checkRoomOnceEmptied() {
         StatusXml& status = StatusXml::instance();
         beginNoRoomReport(status, missingPrimary, missingCard, false);
         status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(availablePrimary()));
-        status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+        status.setStatusValue(neededSpaceSoftwareStorageKey, shownMissing(missingPrimary));
         status.setStatusValue(availableSpaceContentStorageKey,
                               formatInt64(m_storage.cardPath.empty() ? 0 : availableCard()));
-        status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+        status.setStatusValue(neededSpaceContentStorageKey, shownMissing(missingCard));
         status.reportStatus();
         return -1;
     }
@@ -586,9 +618,9 @@ int DeviceRestoreJob::checkSize() {
         status.setStatusValue(exitCodeKey, formatInt(exitCodeCheckRestoreFits));
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(primaryRoom));
-    status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+    status.setStatusValue(neededSpaceSoftwareStorageKey, answeredMissing(missingPrimary, missingCard));
     status.setStatusValue(availableSpaceContentStorageKey, formatInt64(cardRoom));
-    status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+    status.setStatusValue(neededSpaceContentStorageKey, answeredMissing(missingCard, missingPrimary));
     status.setStatusValue(availableSpacePostInstSoftwareStorageKey,
                           formatInt64(primaryRoom - m_neededPrimary));
     status.setStatusValue(availableSpacePostInstContentStorageKey, formatInt64(cardRoom - m_neededCard));

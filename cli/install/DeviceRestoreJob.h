@@ -99,6 +99,11 @@ private:
     void placeWaitingUpdates();
     // The files and folders the placed updates make on the card (`card`) or the primary storage.
     std::int64_t entriesToMakeOn(bool card) const;
+    // The device paths of the files the placed updates make there.
+    std::vector<std::wstring> filesMadeOn(bool card) const;
+    // The unit a file's last part fills up on the card (`card`) or the primary storage: the cluster
+    // kRestoreClusterSize, or the larger unit a file there really takes.
+    std::int64_t clusterOn(bool card) const;
     // The local packages (LocalInstall) are the files the command describes: each there, a regular file
     // this run can read, of its listed size and, where the command gives one, of its MD5. Checked before
     // the device is emptied for an installation that could not end, each through the opening the
