@@ -74,6 +74,9 @@ ALLOWED = [
      "/proc/<pid>/fdinfo, the system's own account of a process's descriptor"),
     ("platform/Processes.cpp", "::openat(process, \"maps\", O_RDONLY",
      "/proc/<pid>/maps, the system's own account of a process's memory"),
+    ("platform/Volumes.cpp", "O_RDONLY | O_DIRECTORY | O_CLOEXEC",
+     "a storage's root folder, to ask its file system's geometry: O_DIRECTORY refuses anything else "
+     "before it opens"),
     ("platform/Mounts.cpp", "::open(kKernelTable",
      "the kernel's mount table under /proc, not a file from outside"),
     ("platform/PathText.cpp", "#include <fstream>", "for the two readers below"),
