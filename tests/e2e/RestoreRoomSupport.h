@@ -26,7 +26,7 @@
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/Ext4ImageSupport.h"
 #include "tests/e2e/HeldFileSupport.h"
-#include "tests/e2e/InstallRunSupport.h"
+#include "tests/e2e/RestoreRunSupport.h"
 #include "tests/harness/OwnMounts.h"
 #include "tests/support/TestUsers.h"
 
@@ -36,7 +36,7 @@ namespace restoreroom {
 using namespace harness;
 namespace fs = std::filesystem;
 
-class RestoreRoomRun : public installrun::InstallRunFixture {
+class RestoreRoomRun : public restorerun::RestoreRunFixture {
 protected:
     static constexpr uid_t kRunner = testUsers::kUser;
     // The user of another program that reads the device, and the owner of files the runner did not make.
@@ -99,58 +99,6 @@ protected:
         return files;
     }
 
-    // A full backup "Mine" of the device's software before, with the restored files, made by MAKE_BACKUP
-    // from another folder; its RESTORE_BACKUP document.
-    std::string backupDocument(const Row& row, const std::string& version, std::ostream& notes) {
-        std::string backedUp = version;
-        backedUp.replace(backedUp.find("5.2"), 3, "5.1");
-        const std::string source = tree.makeFolder("source");
-        tree.writeFile("source/" + std::string(kVersion), backedUp);
-        for (const auto& [client, size] : restoredFiles(row))
-            tree.writeFile("source/" + client, std::string(static_cast<std::size_t>(size), 'b'));
-        const std::string made = backuprun::makeBackupMine(run, source, card);
-        if (made != "1010")
-            notes << "no backup (" << made << "), ";
-        fs::remove_all(source);
-        return backuprun::restoreBackupDocument("Mine", false, true, kIndicator);
-    }
-
-    // A local package of the restored files and a version file; the RESTORE_DEVICE document (or that of its
-    // check, `command`) that installs it on the device emptied file by file.
-    std::string deviceDocument(const Row& row, const std::string& command, std::ostream& notes) {
-        const std::string version = "<config><software><version>1</version></software></config>";
-        const std::string zip = tree.path("packages/Base.zip");
-        std::vector<packagetest::ZipEntry> entries = {{kVersion, version}};
-        std::int64_t total = static_cast<std::int64_t>(version.size());
-        std::string files = "<file file_size=\"" + std::to_string(version.size()) +
-                            "\"><client updateflag=\"0\">" + kVersion + "</client><local>" + kVersion +
-                            "</local></file>";
-        std::string zeros;
-        std::uint32_t zeroBytes = 0;
-        for (const auto& [client, size] : restoredFiles(row)) {
-            total += size;
-            files += "<file file_size=\"" + std::to_string(size) + "\"><client updateflag=\"0\">" + client +
-                     "</client><local>" + client + "</local></file>";
-            if (manyFiles(row))
-                entries.push_back({client, std::string(static_cast<std::size_t>(size), 'p')});
-            else
-                zeros = client, zeroBytes = static_cast<std::uint32_t>(size);
-        }
-        const bool written = zeros.empty() ? packagetest::writeZip(zip, entries)
-                                           : packagetest::writeZipWithZeros(zip, entries, zeros, zeroBytes);
-        if (!written)
-            notes << "no package, ";
-        const std::string description =
-            "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
-            std::to_string(total) +
-            "\"><company>Zorivan</company><name>Base</name><version>1.0</version><update>0</update>"
-            "<uninstall>1</uninstall>" +
-            files + "</update></install>";
-        const std::string content =
-            installrun::packageContent("Base", zip, zip, total, description, tree.path("description.zip"), 1);
-        return installrun::restoreDeviceCommand(command, false, content, kIndicator, false, true);
-    }
-
     // The cause a refusal names beside its code, the file as the same path in FILE; and, for a device
     // restore's figures, whether bytes are said to lack.
     static std::string causeOf(const XmlSummary& status) {
@@ -170,12 +118,6 @@ protected:
         return cause;
     }
 
-    // What became of a device file: "old" as the row laid it out, "missing", or "other".
-    std::string became(const std::string& name, const std::string& before) const {
-        const std::string path = device + "/" + name;
-        return !fileExists(path) ? "missing" : readFile(path) == before ? "old" : "other";
-    }
-
     // In the child whose mount namespace holds the device's volume: the row laid out, the back end run as
     // the other user, and what the run left.
     std::string runRow(const Row& row) {
@@ -184,11 +126,16 @@ protected:
         const std::string map(manyFiles(row) ? 1000 : 25000000, 'u');
         tree.writeFile("device/" + std::string(kVersion), version);
         tree.writeFile("device/" + std::string(kMap), map);
-        const std::string document = row.job == Job::restoreBackup
-                                         ? backupDocument(row, version, notes)
-                                         : deviceDocument(row, "RESTORE_DEVICE", notes);
-        const std::string check =
-            row.job == Job::restoreDevice ? deviceDocument(row, "CHECK_SIZE_RESTORE_DEVICE", notes) : "";
+        // The device is emptied file by file; a package brings a lone map as a run of zeros.
+        const std::string document =
+            row.job == Job::restoreBackup
+                ? backupDocument(restoredFiles(row), version, true, kIndicator, notes)
+                : deviceDocument(restoredFiles(row), "RESTORE_DEVICE", true, !manyFiles(row), kIndicator,
+                                 notes);
+        const std::string check = row.job == Job::restoreDevice
+                                      ? deviceDocument(restoredFiles(row), "CHECK_SIZE_RESTORE_DEVICE", true,
+                                                       !manyFiles(row), kIndicator, notes)
+                                      : "";
         simulate("", "");
         // The command documents are written before the runs: they must be the run's user's too.
         tree.writeFile("commands.xml", "");

@@ -54,6 +54,15 @@ protected:
         before = deviceFiles();
     }
 
+    // The device as the simulation shows it: `free` bytes of its 8,000,000,000 free.
+    void roomFor(const std::string& free) {
+        Simulation simulation;
+        simulation.drives = {{"E", device, {{"total", "8000000000"}, {"free", free}}}, {"F", card, {}}};
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+    }
+
     // One file the package's description lists: where it goes on the device, its entry in the archive and
     // the bytes that entry holds.
     struct Listed {
@@ -464,13 +473,6 @@ TEST_F(InstallFaultsTest, TheSameInstallationFinishesAReplacementCutOff) {
     // Room for the new map once the old one is counted as given back, not for both (as above).
     constexpr std::int64_t M = 10485760;
     const std::int64_t givenBack = std::min<std::int64_t>(old.st_size, old.st_blocks * 512);
-    const auto roomFor = [&](const std::string& free) {
-        Simulation simulation;
-        simulation.drives = {{"E", device, {{"total", "8000000000"}, {"free", free}}}, {"F", card, {}}};
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        simulation.processes.push_back("Lorix");
-        run.setSimulation(simulation);
-    };
     const struct {
         const char* what;
         int flag;
@@ -538,13 +540,6 @@ TEST_F(InstallFaultsTest, ALongNameCutOffStaysOwedWhileItsOtherSpellingIsInstall
     const std::string old = noise(400000, 12);
     updateSize = static_cast<std::int64_t>(fresh.size());
     constexpr std::int64_t M = 10485760;
-    const auto roomFor = [&](const std::string& free) {
-        Simulation simulation;
-        simulation.drives = {{"E", device, {{"total", "8000000000"}, {"free", free}}}, {"F", card, {}}};
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        simulation.processes.push_back("Lorix");
-        run.setSimulation(simulation);
-    };
     ASSERT_TRUE(packagetest::writeZip(tree.path("packages/Poi.zip"), {{"a.map", fresh}, {"b.map", others}}));
     const std::map<std::string, std::string> start = deviceFiles();
     for (const std::size_t length : {250u, 240u}) {

@@ -104,16 +104,8 @@ TEST_F(RestoreRoomRunTest, AFullRestoreEmptiesNothingItCannotFillAgain) {
         std::cout << "[   NOTE   ] not root, or no setpriv here to run the back end as another user\n";
         return;
     }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        std::string skipped;
-        const std::optional<std::string> notes = runOnItsVolume(row, skipped);
-        if (!notes) {
-            std::cout << "[   NOTE   ] " << row.what << ": " << skipped << "\n";
-            continue;
-        }
-        EXPECT_EQ(*notes, row.expected + "\n");
-    }
+    expectEachRow(
+        rows, [&](const Row& row, std::string& skipped) { return runOnItsVolume(row, skipped); }, "\n");
 }
 
 } // namespace

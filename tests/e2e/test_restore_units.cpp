@@ -26,7 +26,7 @@
 
 #include "tests/e2e/BackupRunSupport.h"
 #include "tests/e2e/Ext4ImageSupport.h"
-#include "tests/e2e/InstallRunSupport.h"
+#include "tests/e2e/RestoreRunSupport.h"
 #include "tests/harness/OwnMounts.h"
 
 namespace ZorivanLorix {
@@ -58,7 +58,7 @@ struct Files {
     std::int64_t block = 4096;
 };
 
-class RestoreUnitsTest : public installrun::InstallRunFixture {
+class RestoreUnitsTest : public restorerun::RestoreRunFixture {
 protected:
     // A full backup of other files; the delivered state in one package; the device's own full backup made
     // from the device itself once its files filled it.
@@ -107,21 +107,6 @@ protected:
         return files;
     }
 
-    // The backup "Mine" of the device's version file (an older one) and the restored files.
-    std::string backupDocument(const Row& row, const std::string& version, std::ostream& notes) {
-        std::string backedUp = version;
-        backedUp.replace(backedUp.find("5.2"), 3, "5.1");
-        const std::string source = tree.makeFolder("source");
-        tree.writeFile("source/" + std::string(kVersion), backedUp);
-        for (const auto& [client, size] : restoredFiles(row))
-            tree.writeFile("source/" + client, std::string(static_cast<std::size_t>(size), 'b'));
-        const std::string made = backuprun::makeBackupMine(run, source, card);
-        if (made != "1010")
-            notes << "no backup (" << made << "), ";
-        fs::remove_all(source);
-        return backuprun::restoreBackupDocument("Mine", false, !row.format, kRestoreRecord);
-    }
-
     // The device filled with its own files (many small ones, then a map that takes nearly all the rest),
     // and its full backup made from it.
     std::string ownBackupDocument(const Row& row, std::ostream& notes) {
@@ -140,40 +125,6 @@ protected:
         return backuprun::restoreBackupDocument("Mine", false, !row.format, kRestoreRecord);
     }
 
-    // The RESTORE_DEVICE document of one local package of a version file and the restored files.
-    std::string deviceDocument(const Row& row, std::ostream& notes) {
-        const std::string version = "<config><software><version>1</version></software></config>";
-        const std::string zip = tree.path("packages/Base.zip");
-        std::vector<packagetest::ZipEntry> entries = {{kVersion, version}};
-        std::int64_t total = static_cast<std::int64_t>(version.size());
-        std::string files = "<file file_size=\"" + std::to_string(version.size()) +
-                            "\"><client updateflag=\"0\">" + kVersion + "</client><local>" + kVersion +
-                            "</local></file>";
-        for (const auto& [client, size] : restoredFiles(row)) {
-            total += size;
-            files += "<file file_size=\"" + std::to_string(size) + "\"><client updateflag=\"0\">" + client +
-                     "</client><local>" + client + "</local></file>";
-            entries.push_back({client, std::string(static_cast<std::size_t>(size), 'p')});
-        }
-        if (!packagetest::writeZip(zip, entries))
-            notes << "no package, ";
-        const std::string description =
-            "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
-            std::to_string(total) +
-            "\"><company>Zorivan</company><name>Base</name><version>1.0</version><update>0</update>"
-            "<uninstall>1</uninstall>" +
-            files + "</update></install>";
-        const std::string content =
-            installrun::packageContent("Base", zip, zip, total, description, tree.path("description.zip"), 1);
-        return installrun::restoreDeviceCommand("RESTORE_DEVICE", false, content, kRestoreRecord, false,
-                                                !row.format);
-    }
-
-    std::string became(const std::string& name, const std::string& before) const {
-        const std::string path = device + "/" + name;
-        return !fileExists(path) ? "missing" : readFile(path) == before ? "old" : "other";
-    }
-
     // In the child whose mount namespace holds the device's volume: the row laid out and run as root.
     std::string runRow(const Row& row) {
         std::ostringstream notes;
@@ -184,8 +135,10 @@ protected:
             document = ownBackupDocument(row, notes);
         } else {
             tree.writeFile("device/" + std::string(kMap), std::string(1000, 'u'));
-            document = row.job == Job::restoreBackup ? backupDocument(row, version, notes)
-                                                     : deviceDocument(row, notes);
+            document = row.job == Job::restoreBackup
+                           ? backupDocument(restoredFiles(row), version, !row.format, kRestoreRecord, notes)
+                           : deviceDocument(restoredFiles(row), "RESTORE_DEVICE", !row.format, false,
+                                            kRestoreRecord, notes);
         }
         const std::string map = readFile(device + "/" + kMap);
         const std::string own = row.job == Job::ownBackup
@@ -383,16 +336,7 @@ TEST_F(RestoreUnitsTest, AFullRestoreCountsWhatTheStorageReallyTakes) {
          false,
          "9 1010, version old, map old, own files old\n"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        std::string skipped;
-        const std::optional<std::string> notes = runOnItsVolume(row, skipped);
-        if (!notes) {
-            std::cout << "[   NOTE   ] " << row.what << ": " << skipped << "\n";
-            continue;
-        }
-        EXPECT_EQ(*notes, row.expected);
-    }
+    expectEachRow(rows, [&](const Row& row, std::string& skipped) { return runOnItsVolume(row, skipped); });
 }
 
 } // namespace restoreunits

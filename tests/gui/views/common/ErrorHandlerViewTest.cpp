@@ -123,6 +123,20 @@ qreal widestLine(const QString& text, const QFont& font, int width) {
     return widest;
 }
 
+// Each of the window's texts stands whole, breaks no character, lines no wider than its label and above the
+// buttons.
+void expectTextsWholeAboveTheButtons(ErrorHandlerView& view) {
+    const QPushButton* ok = childNamed<QPushButton>(view, "ok");
+    const int buttonsTop = ok->mapTo(&view, QPoint()).y();
+    for (const char* name : {"headline", "description", "solution"}) {
+        const QLabel* label = childNamed<QLabel>(view, name);
+        EXPECT_FALSE(partsACharacter(label->text())) << name;
+        EXPECT_LE(widestLine(label->text(), label->font(), label->width()), label->width()) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+        EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
+    }
+}
+
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");                // one character, two units
 const QString kBoldA = QString::fromUtf8("\xF0\x9D\x90\x80");                // a letter, two units
 const QString kFlag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // one character, two code points
@@ -302,15 +316,7 @@ TEST(ErrorHandlerViewTest, TheProgramsSentenceStaysInSightWhateverTheValues) {
                             .remove(QLatin1Char('\n'))
                             .endsWith(QString::fromUtf8(window.solutionEnd)))
                 << solution->text().right(200).toStdString();
-            const QPushButton* ok = childNamed<QPushButton>(view, "ok");
-            const int buttonsTop = ok->mapTo(&view, QPoint()).y();
-            for (const char* name : {"headline", "description", "solution"}) {
-                const QLabel* label = childNamed<QLabel>(view, name);
-                EXPECT_FALSE(partsACharacter(label->text())) << name;
-                EXPECT_LE(widestLine(label->text(), label->font(), label->width()), label->width()) << name;
-                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
-                EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
-            }
+            expectTextsWholeAboveTheButtons(view);
         }
     }
 }
@@ -447,14 +453,6 @@ TEST(ErrorHandlerViewTest, ARefusedNameIsShownWholeOverAsManyLinesAsItNeeds) {
                 << name << "\n"
                 << label->text().toStdString();
         }
-        const QPushButton* ok = childNamed<QPushButton>(view, "ok");
-        const int buttonsTop = ok->mapTo(&view, QPoint()).y();
-        for (const char* name : {"headline", "description", "solution"}) {
-            const QLabel* label = childNamed<QLabel>(view, name);
-            EXPECT_FALSE(partsACharacter(label->text())) << name;
-            EXPECT_LE(widestLine(label->text(), label->font(), label->width()), label->width()) << name;
-            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
-            EXPECT_LE(label->mapTo(&view, QPoint(0, label->height())).y(), buttonsTop) << name;
-        }
+        expectTextsWholeAboveTheButtons(view);
     }
 }
